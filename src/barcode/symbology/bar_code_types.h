@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace brindle {
+
+// The result of every size and paint request; content problems are values, never exceptions.
+enum class BarCodeErrorType : uint8_t
+{
+    bceNone,
+    bceInvalidCharacters,
+    bceInvalidTextFormat,
+    bceBoundsTooSmall,
+};
+
+// How a symbol is scaled into its rectangle.
+enum class BarCodeFitMode : uint8_t
+{
+    ifmNormal,              // module width as set
+    ifmStretch,             // each direction on its own; may distort
+    ifmProportionalStretch, // both directions by the smaller factor, up or down
+    ifmFit,                 // like proportional stretch, but never enlarges
+};
+
+enum class BarCode128CharacterSet : uint8_t
+{
+    csAuto,
+    csA,
+    csB,
+    csC,
+};
+
+enum class QRCodeCompactionMode : uint8_t
+{
+    qrmNumeric,
+    qrmAlphaNumeric,
+    qrmByte,
+};
+
+enum class QRCodeErrorCorrectionLevel : uint8_t
+{
+    eclL,
+    eclM,
+    eclQ,
+    eclH,
+};
+
+// [0] width of one module (narrow element) in pixels after fitting; [1] height of the bar or
+// module area after fitting (QR Code: the height of one module).
+using Scales = std::array<float, 2>;
+
+} // namespace brindle

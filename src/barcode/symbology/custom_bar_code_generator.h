@@ -1,0 +1,78 @@
+#pragma once
+
+#include "barcode/symbology/bar_code_types.h"
+#include "graphics/font.h"
+#include "graphics/geometry.h"
+
+#include <cstdint>
+#include <string>
+
+namespace brindle {
+
+class BarCodeCustomPainter;
+class CustomBarCodeSymbology;
+
+// Turns a text into a picture: validation, correction, measuring, fitting and painting through
+// a painter. The base runs the whole pipeline; each symbology overrides what differs. Settings
+// are read through the symbology of the running call, so one generator serves one call at a
+// time and keeps nothing between calls.
+//
+// The text is the text as typed for calculateSize, paint and validateText, and the corrected
+// text for everything paint calls after validation. Sizes are pixels; quiet zones count modules.
+class CustomBarCodeGenerator
+{
+public:
+    virtual ~CustomBarCodeGenerator() = default;
+
+    // Natural size of symbol plus text; the base answers bceNone and leaves the outputs alone.
+    virtual BarCodeErrorType calculateSize(const std::u16string& text, CustomBarCodeSymbology& symbology,
+                                           const Font& font, int32_t& width, int32_t& height);
+    // Draws nothing and answers the error when the text is invalid or rect too small.
+    virtual BarCodeErrorType paint(BarCodeCustomPainter& painter, const Rect& rect,
+                                   const std::u16string& text, CustomBarCodeSymbology& symbology,
+                                   const Font& font);
+    virtual void correctText(std::u16string& text);
+    virtual BarCodeErrorType validateText(const std::u16string& text);
+    virtual std::u16string getCorrectedText(const std::u16string& text);
+    // The human-readable text.
+    virtual std::u16string getDisplayText(const std::u16string& text);
+    // Narrows rect to the symbol-plus-text area.
+    virtual BarCodeErrorType calculateBounds(const std::u16string& text, const Font& font, Rect& rect);
+    // Height of the bar or module area before fitting.
+    virtual int32_t getSymbolHeight();
+    // Width of the symbol with its left and right quiet zones, before fitting.
+    virtual int32_t getSymbolWidth(const std::u16string& text);
+    virtual Size calculateContentSize(const std::u16string& text, const Font& font);
+    // Font size in points.
+    virtual int32_t calculateFontSize(const Rect& rect, const Font& font, const std::u16string& text);
+    virtual int32_t getTextHeight(const std::u16string& text, const Font& font);
+    virtual Rect calculateTextRect(const Rect& outerRect, const Rect& bounds);
+    virtual float getHorizontalScale(const Size& available, const Size& needed);
+    virtual float getVerticalScale(const Size& available, const Size& needed);
+    virtual void drawSymbol(const Rect& rect, const std::u16string& text, const Scales& scales);
+    virtual void drawSymbolText(const std::u16string& text, const Rect& textRect, const Scales& scales,
+                                const Font& font);
+    virtual int32_t getBottomQuietZone();
+    virtual int32_t getLeftQuietZone();
+    virtual int32_t getRightQuietZone();
+    virtual int32_t getTopQuietZone();
+
+    // Shrinks font (never grows it) until text is at most width pixels wide, by halving the
+    // interval between 1 and the current size.
+    void adjustFontSize(const std::u16string& text, int32_t width, Font& font);
+
+protected:
+    CustomBarCodeSymbology& symbology() const { return *m_symbology; }
+    BarCodeCustomPainter& painter() const { return *m_painter; }
+    // For the measuring entry points that set the symbology without painting.
+    void setSymbology(CustomBarCodeSymbology& symbology) { m_symbology = &symbology; }
+
+private:
+    Scales calculateScales(const std::u16string& text, const Rect& rect, const Font& callerFont,
+                           const Font& fittedFont);
+
+    BarCodeCustomPainter* m_painter = nullptr;
+    CustomBarCodeSymbology* m_symbology = nullptr;
+};
+
+} // namespace brindle

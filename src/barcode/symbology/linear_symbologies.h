@@ -1,0 +1,141 @@
+#pragma once
+
+#include "barcode/symbology/custom_bar_code_symbology.h"
+
+namespace brindle {
+
+class BarCodeEAN13Symbology : public CustomBarCodeSymbology
+{
+public:
+    BarCodeEAN13Symbology();
+    static const SymbologyClass& staticClass();
+    const SymbologyClass& symbologyClass() const override { return staticClass(); }
+};
+
+class BarCodeEAN8Symbology : public CustomBarCodeSymbology
+{
+public:
+    BarCodeEAN8Symbology();
+    static const SymbologyClass& staticClass();
+    const SymbologyClass& symbologyClass() const override { return staticClass(); }
+};
+
+class BarCodeUPCASymbology : public CustomBarCodeSymbology
+{
+public:
+    BarCodeUPCASymbology();
+    static const SymbologyClass& staticClass();
+    const SymbologyClass& symbologyClass() const override { return staticClass(); }
+};
+
+class BarCodeUPCESymbology : public CustomBarCodeSymbology
+{
+public:
+    BarCodeUPCESymbology();
+    static const SymbologyClass& staticClass();
+    const SymbologyClass& symbologyClass() const override { return staticClass(); }
+};
+
+class BarCode128Symbology : public CustomBarCodeSymbology
+{
+public:
+    BarCode128Symbology();
+    static const SymbologyClass& staticClass();
+    const SymbologyClass& symbologyClass() const override { return staticClass(); }
+    void assign(const Persistent& source) override;
+
+    BarCode128CharacterSet characterSet() const { return m_characterSet; }
+    void setCharacterSet(BarCode128CharacterSet value) { setAndNotify(m_characterSet, value); }
+
+private:
+    BarCode128CharacterSet m_characterSet = BarCode128CharacterSet::csAuto;
+};
+
+// The two-width symbologies: an optional check character and the width of a wide element in
+// narrow elements.
+class BarCodeITFTypeSymbology : public CustomBarCodeSymbology
+{
+public:
+    static constexpr float minWideNarrowRatio = 2.0f;
+    static constexpr float maxWideNarrowRatio = 3.0f;
+
+    void assign(const Persistent& source) override;
+
+    bool checksum() const { return m_checksum; }
+    void setChecksum(bool value) { setAndNotify(m_checksum, value); }
+    float wideNarrowRatio() const { return m_wideNarrowRatio; }
+    // Clamped to 2.0 .. 3.0 before it is compared.
+    void setWideNarrowRatio(float value);
+
+protected:
+    using CustomBarCodeSymbology::CustomBarCodeSymbology;
+    void initWideNarrowRatio(float value) { m_wideNarrowRatio = value; }
+
+private:
+    bool m_checksum = true;
+    float m_wideNarrowRatio = 3.0f;
+};
+
+class BarCodeInterleaved2Of5Symbology : public BarCodeITFTypeSymbology
+{
+public:
+    BarCodeInterleaved2Of5Symbology();
+    static const SymbologyClass& staticClass();
+    const SymbologyClass& symbologyClass() const override { return staticClass(); }
+};
+
+class BarCode39Symbology : public BarCodeITFTypeSymbology
+{
+public:
+    BarCode39Symbology();
+    static const SymbologyClass& staticClass();
+    const SymbologyClass& symbologyClass() const override { return staticClass(); }
+
+protected:
+    using BarCodeITFTypeSymbology::BarCodeITFTypeSymbology;
+};
+
+class BarCode39ExtendedSymbology : public BarCode39Symbology
+{
+public:
+    BarCode39ExtendedSymbology();
+    static const SymbologyClass& staticClass();
+    const SymbologyClass& symbologyClass() const override { return staticClass(); }
+};
+
+class BarCode93Symbology : public CustomBarCodeSymbology
+{
+public:
+    BarCode93Symbology();
+    static const SymbologyClass& staticClass();
+    const SymbologyClass& symbologyClass() const override { return staticClass(); }
+
+protected:
+    using CustomBarCodeSymbology::CustomBarCodeSymbology;
+};
+
+class BarCode93ExtendedSymbology : public BarCode93Symbology
+{
+public:
+    BarCode93ExtendedSymbology();
+    static const SymbologyClass& staticClass();
+    const SymbologyClass& symbologyClass() const override { return staticClass(); }
+};
+
+class BarCodeMSISymbology : public CustomBarCodeSymbology
+{
+public:
+    BarCodeMSISymbology();
+    static const SymbologyClass& staticClass();
+    const SymbologyClass& symbologyClass() const override { return staticClass(); }
+};
+
+class BarCode11Symbology : public BarCodeITFTypeSymbology
+{
+public:
+    BarCode11Symbology();
+    static const SymbologyClass& staticClass();
+    const SymbologyClass& symbologyClass() const override { return staticClass(); }
+};
+
+} // namespace brindle

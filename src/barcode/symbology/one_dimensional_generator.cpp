@@ -1,0 +1,242 @@
+#include "barcode/symbology/one_dimensional_generator.h"
+
+#include "barcode/symbology/bar_code_custom_painter.h"
+#include "barcode/symbology/custom_bar_code_symbology.h"
+#include "barcode/symbology/linear_symbologies.h"
+#include "graphics/rounding.h"
+#include "graphics/text_format.h"
+#include "graphics/text_metrics.h"
+
+namespace brindle {
+
+// ---------------------------------------------------------------------------------------------
+// BarCodeOneDimensionalGenerator
+
+BarCodeErrorType BarCodeOneDimensionalGenerator::calculateSize(const std::u16string& text,
+                                                               CustomBarCodeSymbology& symbology,
+                                                               const Font& font, int32_t& width,
+                                                               int32_t& height)
+{
+    setSymbology(symbology);
+    const BarCodeErrorType error = validateText(text);
+    if (error != BarCodeErrorType::bceNone)
+        return error;
+    const std::u16string corrected = getCorrectedText(text);
+    const Size content = calculateContentSize(corrected, font);
+    width = content.width;
+    // A text that is not shown takes no room, so it must not widen the symbol either.
+    if (symbology.showText())
+    {
+        const int32_t textWidth = screenMetrics().textWidth(font, getDisplayText(corrected));
+        if (textWidth > width)
+            width = textWidth;
+    }
+    height = content.height;
+    return BarCodeErrorType::bceNone;
+}
+
+BarCodeErrorType BarCodeOneDimensionalGenerator::calculateBounds(const std::u16string& text, const Font& font,
+                                                                 Rect& rect)
+{
+    const Size needed = calculateContentSize(text, font);
+    const Size available{rect.width(), rect.height()};
+    const int32_t width = roundHalfEven(getHorizontalScale(available, needed) * float(needed.width));
+    const int32_t height = roundHalfEven(getVerticalScale(available, needed) * float(needed.height));
+    const bool fits = rect.height() >= height && rect.width() >= width;
+
+    Rect centred;
+    centred.left = divFloor(rect.left + rect.right - width, 2);
+    centred.top = divFloor(rect.top + rect.bottom - height, 2);
+    centred.right = centred.left + width;
+    centred.bottom = centred.top + height;
+    rect = centred;
+    return fits ? BarCodeErrorType::bceNone : BarCodeErrorType::bceBoundsTooSmall;
+}
+
+int32_t BarCodeOneDimensionalGenerator::getSymbolHeight()
+{
+    return 32 * moduleWidth();
+}
+
+void BarCodeOneDimensionalGenerator::drawSymbolText(const std::u16string& text, const Rect& textRect,
+                                                    const Scales& scales, const Font& font)
+{
+    Rect r = textRect;
+    r.top = truncToZero(float(textRect.top) + scales[1]);
+    r.bottom = roundHalfEven(float(textRect.bottom) - float(getBottomQuietZone()) * scales[0]);
+    painter().drawText(r, getDisplayText(text), tfSingleLine | tfCenter, font);
+}
+
+BitArray BarCodeOneDimensionalGenerator::calculatePattern(const std::u16string& text)
+{
+    const int32_t length = getPatternLength(text);
+    BitArray pattern(size_t(length > 0 ? length : 0), Bit::bit0);
+    int32_t position = 0;
+    writePattern(pattern, position, getStartPattern());
+    const int32_t count = getCharacterCount(text);
+    for (int32_t index = 1; index <= count; ++index)
+        addCharacterPattern(getEncodedText(text), pattern, index, position);
+    writePattern(pattern, position, getStopPattern());
+    return pattern;
+}
+
+int32_t BarCodeOneDimensionalGenerator::getPatternLength(const std::u16string& text)
+{
+    return getCharacterCount(text) * getCharacterPatternLength() + int32_t(getStartPattern().size()) +
+           int32_t(getStopPattern().size());
+}
+
+std::u16string BarCodeOneDimensionalGenerator::getEncodedText(const std::u16string& text)
+{
+    return text;
+}
+
+int32_t BarCodeOneDimensionalGenerator::getCharacterCount(const std::u16string& text)
+{
+    return int32_t(getEncodedText(text).size());
+}
+
+int32_t BarCodeOneDimensionalGenerator::getCharacterPatternLength()
+{
+    return 0;
+}
+
+std::string_view BarCodeOneDimensionalGenerator::getStartPattern()
+{
+    return {};
+}
+
+std::string_view BarCodeOneDimensionalGenerator::getStopPattern()
+{
+    return {};
+}
+
+void BarCodeOneDimensionalGenerator::addCharacterPattern(const std::u16string&, BitArray&, int32_t, int32_t&)
+{}
+
+BarCodeErrorType BarCodeOneDimensionalGenerator::calculatePatternText(const std::u16string& text,
+                                                                      CustomBarCodeSymbology& symbology,
+                                                                      std::string& pattern)
+{
+    setSymbology(symbology);
+    const BarCodeErrorType error = validateText(text);
+    if (error != BarCodeErrorType::bceNone)
+        return error;
+    pattern = patternText(calculatePattern(getCorrectedText(text)));
+    return BarCodeErrorType::bceNone;
+}
+
+int32_t BarCodeOneDimensionalGenerator::moduleWidth() const
+{
+    return symbology().moduleWidth();
+}
+
+// ---------------------------------------------------------------------------------------------
+// BarCodeEANTypeGenerator
+
+int32_t BarCodeEANTypeGenerator::getSymbolWidth(const std::u16string& text)
+{
+    const int32_t modules = int32_t(calculatePattern(text).size()) + getLeftQuietZone() + getRightQuietZone();
+    return modules * moduleWidth();
+}
+
+void BarCodeEANTypeGenerator::drawSymbol(const Rect& rect, const std::u16string& text, const Scales& scales)
+{
+    const float mw = scales[0];
+    const float sh = scales[1];
+    const BitArray guards = calculateGuardBars(text);
+    const BitArray pattern = calculatePattern(text);
+    const bool showText = symbology().showText();
+    const Color color = symbology().moduleColor();
+
+    float x = float(getLeftQuietZone()) * mw + float(rect.left);
+    const float y = float(getTopQuietZone()) * mw + float(rect.top);
+    const float bottom = y + sh;
+    const float guardBottom = y + getGuardBarHeight(mw, sh);
+    for (size_t i = 0; i < pattern.size(); ++i)
+    {
+        if (pattern[i] == Bit::bit1)
+        {
+            const bool guard = showText && i < guards.size() && guards[i] == Bit::bit1;
+            painter().fillRect(Rect{roundHalfEven(x), roundHalfEven(y), roundHalfEven(x + mw),
+                                    roundHalfEven(guard ? guardBottom : bottom)},
+                               color);
+        }
+        x += mw;
+    }
+}
+
+float BarCodeEANTypeGenerator::getGuardBarHeight(float, float symbolHeight)
+{
+    return symbolHeight;
+}
+
+BitArray BarCodeEANTypeGenerator::calculateGuardBars(const std::u16string& text)
+{
+    const int32_t length = getPatternLength(text);
+    return BitArray(size_t(length > 0 ? length : 0), Bit::bit0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// BarCodeITFTypeGenerator
+
+int32_t BarCodeITFTypeGenerator::getSymbolWidth(const std::u16string& text)
+{
+    const float mw = float(moduleWidth());
+    const float wide = mw * wideNarrowRatio();
+    float width = float(getLeftQuietZone() + getRightQuietZone()) * mw;
+    for (Bit element : calculatePattern(text))
+        width += element == Bit::bit1 ? wide : mw;
+    return truncToZero(width) + 1;
+}
+
+Size BarCodeITFTypeGenerator::calculateContentSize(const std::u16string& text, const Font& font)
+{
+    Size size;
+    size.width = getSymbolWidth(text);
+    size.height = getSymbolHeight();
+    if (symbology().showText())
+        size.height += screenMetrics().fontMetrics(font).height;
+    size.height += (getTopQuietZone() + getBottomQuietZone()) * moduleWidth();
+    return size;
+}
+
+void BarCodeITFTypeGenerator::drawSymbol(const Rect& rect, const std::u16string& text, const Scales& scales)
+{
+    const float mw = scales[0];
+    const float wide = wideNarrowRatio() * mw;
+    const float top = float(getTopQuietZone()) * mw + float(rect.top);
+    const float bottom = top + scales[1];
+    const Color color = symbology().moduleColor();
+
+    float cursor = float(getLeftQuietZone()) * mw + float(rect.left);
+    const BitArray pattern = calculatePattern(text);
+    for (size_t i = 0; i < pattern.size(); ++i)
+    {
+        const float left = cursor;
+        cursor += pattern[i] == Bit::bit1 ? wide : mw;
+        if (i % 2 == 0) // bars; the spaces between them stay background
+            painter().fillRect(
+                Rect{roundHalfEven(left), roundHalfEven(top), roundHalfEven(cursor), roundHalfEven(bottom)},
+                color);
+    }
+}
+
+const BarCodeITFTypeSymbology* BarCodeITFTypeGenerator::itfSymbology() const
+{
+    return dynamic_cast<const BarCodeITFTypeSymbology*>(&symbology());
+}
+
+float BarCodeITFTypeGenerator::wideNarrowRatio() const
+{
+    const BarCodeITFTypeSymbology* settings = itfSymbology();
+    return settings ? settings->wideNarrowRatio() : BarCodeITFTypeSymbology::maxWideNarrowRatio;
+}
+
+bool BarCodeITFTypeGenerator::checksum() const
+{
+    const BarCodeITFTypeSymbology* settings = itfSymbology();
+    return settings ? settings->checksum() : true;
+}
+
+} // namespace brindle

@@ -1,0 +1,133 @@
+#include "barcode/qrcode/qr_code_generator.h"
+#include "barcode/symbology/code128_generator.h"
+#include "barcode/symbology/code39_generators.h"
+#include "barcode/symbology/code93_generators.h"
+#include "barcode/symbology/ean_upc_generators.h"
+#include "barcode/symbology/itf_msi_code11_generators.h"
+#include "barcode/symbology/linear_symbologies.h"
+#include "barcode/symbology/qr_code_symbology.h"
+
+namespace brindle {
+
+namespace {
+template <typename T> std::unique_ptr<CustomBarCodeSymbology> construct()
+{
+    return std::make_unique<T>();
+}
+} // namespace
+
+#define BRINDLE_SYMBOLOGY_CLASS(Class, Description)                                                          \
+    const SymbologyClass& Class::staticClass()                                                               \
+    {                                                                                                        \
+        static const SymbologyClass info{#Class, Description, &construct<Class>};                            \
+        return info;                                                                                         \
+    }
+
+BRINDLE_SYMBOLOGY_CLASS(BarCodeEAN13Symbology, "CodeEAN13")
+BRINDLE_SYMBOLOGY_CLASS(BarCodeEAN8Symbology, "CodeEAN8")
+BRINDLE_SYMBOLOGY_CLASS(BarCodeUPCASymbology, "CodeUPCA")
+BRINDLE_SYMBOLOGY_CLASS(BarCodeUPCESymbology, "CodeUPCE")
+BRINDLE_SYMBOLOGY_CLASS(BarCode128Symbology, "Code128")
+BRINDLE_SYMBOLOGY_CLASS(BarCodeInterleaved2Of5Symbology, "Interleaved2Of5")
+BRINDLE_SYMBOLOGY_CLASS(BarCode39Symbology, "Code39")
+BRINDLE_SYMBOLOGY_CLASS(BarCode39ExtendedSymbology, "Code39Extended")
+BRINDLE_SYMBOLOGY_CLASS(BarCode93Symbology, "Code93")
+BRINDLE_SYMBOLOGY_CLASS(BarCode93ExtendedSymbology, "Code93Extended")
+BRINDLE_SYMBOLOGY_CLASS(BarCodeMSISymbology, "CodeMSI")
+BRINDLE_SYMBOLOGY_CLASS(BarCode11Symbology, "Code11")
+BRINDLE_SYMBOLOGY_CLASS(BarCodeQRCodeSymbology, "QRCode")
+
+#undef BRINDLE_SYMBOLOGY_CLASS
+
+BarCodeEAN13Symbology::BarCodeEAN13Symbology()
+    : CustomBarCodeSymbology(std::make_unique<BarCodeEAN13Generator>())
+{}
+
+BarCodeEAN8Symbology::BarCodeEAN8Symbology()
+    : CustomBarCodeSymbology(std::make_unique<BarCodeEAN8Generator>())
+{}
+
+BarCodeUPCASymbology::BarCodeUPCASymbology()
+    : CustomBarCodeSymbology(std::make_unique<BarCodeUPCAGenerator>())
+{}
+
+BarCodeUPCESymbology::BarCodeUPCESymbology()
+    : CustomBarCodeSymbology(std::make_unique<BarCodeUPCEGenerator>())
+{}
+
+BarCode128Symbology::BarCode128Symbology() : CustomBarCodeSymbology(std::make_unique<BarCode128Generator>())
+{}
+
+void BarCode128Symbology::assign(const Persistent& source)
+{
+    CustomBarCodeSymbology::assign(source);
+    if (const auto* other = dynamic_cast<const BarCode128Symbology*>(&source))
+        m_characterSet = other->m_characterSet;
+}
+
+void BarCodeITFTypeSymbology::assign(const Persistent& source)
+{
+    CustomBarCodeSymbology::assign(source);
+    if (const auto* other = dynamic_cast<const BarCodeITFTypeSymbology*>(&source))
+    {
+        m_checksum = other->m_checksum;
+        m_wideNarrowRatio = other->m_wideNarrowRatio;
+    }
+}
+
+void BarCodeITFTypeSymbology::setWideNarrowRatio(float value)
+{
+    if (value < minWideNarrowRatio)
+        value = minWideNarrowRatio;
+    else if (value > maxWideNarrowRatio)
+        value = maxWideNarrowRatio;
+    setAndNotify(m_wideNarrowRatio, value);
+}
+
+BarCodeInterleaved2Of5Symbology::BarCodeInterleaved2Of5Symbology()
+    : BarCodeITFTypeSymbology(std::make_unique<BarCodeInterleaved2Of5Generator>())
+{}
+
+BarCode39Symbology::BarCode39Symbology() : BarCodeITFTypeSymbology(std::make_unique<BarCode39Generator>()) {}
+
+BarCode39ExtendedSymbology::BarCode39ExtendedSymbology()
+    : BarCode39Symbology(std::make_unique<BarCode39ExtendedGenerator>())
+{}
+
+BarCode93Symbology::BarCode93Symbology() : CustomBarCodeSymbology(std::make_unique<BarCode93Generator>()) {}
+
+BarCode93ExtendedSymbology::BarCode93ExtendedSymbology()
+    : BarCode93Symbology(std::make_unique<BarCode93ExtendedGenerator>())
+{}
+
+BarCodeMSISymbology::BarCodeMSISymbology() : CustomBarCodeSymbology(std::make_unique<BarCodeMSIGenerator>())
+{}
+
+BarCode11Symbology::BarCode11Symbology() : BarCodeITFTypeSymbology(std::make_unique<BarCode11Generator>())
+{
+    initWideNarrowRatio(2.0f);
+}
+
+BarCodeQRCodeSymbology::BarCodeQRCodeSymbology()
+    : CustomBarCodeSymbology(std::make_unique<BarCodeQRCodeGenerator>())
+{}
+
+void BarCodeQRCodeSymbology::assign(const Persistent& source)
+{
+    CustomBarCodeSymbology::assign(source);
+    if (const auto* other = dynamic_cast<const BarCodeQRCodeSymbology*>(&source))
+    {
+        m_compactionMode = other->m_compactionMode;
+        m_errorCorrectionLevel = other->m_errorCorrectionLevel;
+        m_version = other->m_version;
+    }
+}
+
+void BarCodeQRCodeSymbology::setVersion(int32_t value)
+{
+    if (value < 0 || value > maxVersion)
+        return;
+    setAndNotify(m_version, value);
+}
+
+} // namespace brindle

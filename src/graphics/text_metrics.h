@@ -1,0 +1,48 @@
+#pragma once
+
+#include "graphics/font.h"
+
+#include <memory>
+#include <string_view>
+
+namespace brindle {
+
+// Pixel metrics of a font as the 96 dpi screen measures it.
+struct FontMetrics
+{
+    int ascent = 0;  // baseline below the top of the cell
+    int descent = 0; // cell below the baseline
+    int height = 0;  // cell height of one line: ascent + descent
+};
+
+// Text measuring. Every size the engine computes from text is measured as on a 96 dpi screen,
+// whatever device is painted later (bitmap, PDF page), so that the layout is the same everywhere.
+class TextMetrics
+{
+public:
+    virtual ~TextMetrics() = default;
+    virtual FontMetrics fontMetrics(const Font& font) = 0;
+    // Advance width in pixels of one line of text; line breaks are not interpreted.
+    virtual int textWidth(const Font& font, std::u16string_view text) = 0;
+};
+
+// The process-wide screen measurer. Programs install one at start-up (the platform layer offers
+// a FreeType one); installing is cheap, fonts are opened on the first measurement.
+// Throws std::logic_error when nothing is installed.
+TextMetrics& screenMetrics();
+void setScreenMetrics(std::shared_ptr<TextMetrics> metrics);
+
+// Installs a measurer for the lifetime of the object and puts the previous one back afterwards.
+class ScopedScreenMetrics
+{
+public:
+    explicit ScopedScreenMetrics(std::shared_ptr<TextMetrics> metrics);
+    ~ScopedScreenMetrics();
+    ScopedScreenMetrics(const ScopedScreenMetrics&) = delete;
+    ScopedScreenMetrics& operator=(const ScopedScreenMetrics&) = delete;
+
+private:
+    std::shared_ptr<TextMetrics> m_previous;
+};
+
+} // namespace brindle

@@ -1,0 +1,208 @@
+#include "barcode/qrcode/qr_code_generator.h"
+#include "barcode/symbology/linear_symbologies.h"
+#include "barcode/symbology/qr_code_symbology.h"
+#include "barcode/symbology/symbology_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace brindle {
+namespace {
+
+struct ChangeCounter
+{
+    int count = 0;
+    void attach(CustomBarCodeSymbology& s)
+    {
+        s.setOnChanged([this](CustomBarCodeSymbology&) { ++count; });
+    }
+};
+
+TEST(SymbologyRegistry, FindsEveryClassByItsExactNameInRegistrationOrder)
+{
+    const char* const expected[] = {
+        "BarCodeEAN13Symbology",      "BarCodeEAN8Symbology",       "BarCodeUPCASymbology",
+        "BarCodeUPCESymbology",       "BarCode128Symbology",        "BarCodeInterleaved2Of5Symbology",
+        "BarCode39Symbology",         "BarCode39ExtendedSymbology", "BarCode93Symbology",
+        "BarCode93ExtendedSymbology", "BarCodeMSISymbology",        "BarCode11Symbology",
+        "BarCodeQRCodeSymbology",
+    };
+    const auto& registry = BarCodeSymbologyRegistry::instance();
+    ASSERT_EQ(registry.classes().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        SCOPED_TRACE(expected[i]);
+        EXPECT_EQ(registry.classes()[i]->className, expected[i]);
+        const SymbologyClass* found = registry.find(expected[i]);
+        ASSERT_NE(found, nullptr);
+        auto symbology = found->create();
+        EXPECT_EQ(symbology->className(), expected[i]);
+        EXPECT_EQ(&symbology->symbologyClass(), found);
+    }
+}
+
+TEST(SymbologyRegistry, LookupIsCaseSensitiveAndAnswersNothingForUnknownNames)
+{
+    const auto& registry = BarCodeSymbologyRegistry::instance();
+    EXPECT_NE(registry.find("BarCodeQRCodeSymbology"), nullptr);
+    EXPECT_EQ(registry.find("barcodeqrcodesymbology"), nullptr);
+    EXPECT_EQ(registry.find("TBarCodeQRCodeSymbology"), nullptr);
+    EXPECT_EQ(registry.find("QRCode"), nullptr);
+    EXPECT_EQ(registry.find(""), nullptr);
+}
+
+TEST(SymbologySettings, StartWithTheirDefaults)
+{
+    for (const SymbologyClass* c : BarCodeSymbologyRegistry::instance().classes())
+    {
+        SCOPED_TRACE(std::string(c->className));
+        auto s = c->create();
+        EXPECT_EQ(s->fitMode(), BarCodeFitMode::ifmNormal);
+        EXPECT_EQ(s->moduleColor(), clBlack);
+        EXPECT_EQ(s->moduleWidth(), 0);
+        EXPECT_TRUE(s->showText());
+        if (auto* itf = dynamic_cast<BarCodeITFTypeSymbology*>(s.get()))
+        {
+            EXPECT_TRUE(itf->checksum());
+            const float ratio = dynamic_cast<BarCode11Symbology*>(s.get()) ? 2.0f : 3.0f;
+            EXPECT_EQ(itf->wideNarrowRatio(), ratio);
+        }
+    }
+    EXPECT_EQ(BarCode128Symbology().characterSet(), BarCode128CharacterSet::csAuto);
+    BarCodeQRCodeSymbology qr;
+    EXPECT_EQ(qr.compactionMode(), QRCodeCompactionMode::qrmByte);
+    EXPECT_EQ(qr.errorCorrectionLevel(), QRCodeErrorCorrectionLevel::eclM);
+    EXPECT_EQ(qr.version(), 0);
+    EXPECT_NE(dynamic_cast<BarCodeQRCodeGenerator*>(&qr.generator()), nullptr);
+}
+
+TEST(SymbologySettings, NotifyOnlyOnARealChange)
+{
+    BarCodeQRCodeSymbology qr;
+    ChangeCounter changes;
+    changes.attach(qr);
+    qr.setErrorCorrectionLevel(QRCodeErrorCorrectionLevel::eclM);
+    qr.setCompactionMode(QRCodeCompactionMode::qrmByte);
+    qr.setVersion(0);
+    EXPECT_EQ(changes.count, 0);
+    qr.setErrorCorrectionLevel(QRCodeErrorCorrectionLevel::eclH);
+    qr.setCompactionMode(QRCodeCompactionMode::qrmNumeric);
+    qr.setVersion(40);
+    EXPECT_EQ(changes.count, 3);
+
+    BarCode128Symbology code128;
+    changes.attach(code128);
+    code128.setCharacterSet(BarCode128CharacterSet::csC);
+    code128.setCharacterSet(BarCode128CharacterSet::csC);
+    EXPECT_EQ(changes.count, 4);
+}
+
+TEST(SymbologySettings, VersionOutsideZeroToFortyIsIgnored)
+{
+    BarCodeQRCodeSymbology qr;
+    qr.setVersion(7);
+    ChangeCounter changes;
+    changes.attach(qr);
+    for (int bad : {-1, 41, 1000})
+        qr.setVersion(bad);
+    EXPECT_EQ(qr.version(), 7);
+    EXPECT_EQ(changes.count, 0);
+}
+
+TEST(SymbologySettings, WideNarrowRatioIsClampedBeforeItIsCompared)
+{
+    struct Case
+    {
+        float set;
+        float stored;
+    };
+    const Case cases[] = {{1.5f, 2.0f}, {3.5f, 3.0f}, {2.5f, 2.5f}, {-7.0f, 2.0f}, {2.0f, 2.0f}};
+    for (const Case& c : cases)
+    {
+        BarCode39Symbology code39;
+        code39.setWideNarrowRatio(c.set);
+        EXPECT_EQ(code39.wideNarrowRatio(), c.stored) << c.set;
+    }
+    BarCodeInterleaved2Of5Symbology itf; // starts at 3.0
+    ChangeCounter changes;
+    changes.attach(itf);
+    itf.setWideNarrowRatio(3.7f); // clamps to the stored 3.0: no change
+    EXPECT_EQ(changes.count, 0);
+    itf.setWideNarrowRatio(1.0f);
+    itf.setWideNarrowRatio(2.0f);
+    EXPECT_EQ(changes.count, 1);
+}
+
+TEST(SymbologyAssign, SameFamilyCopiesOwnSettingsDirectlyAndRaisesNoChange)
+{
+    BarCode39Symbology source;
+    source.setChecksum(false);
+    source.setWideNarrowRatio(2.4f);
+    source.setFitMode(BarCodeFitMode::ifmFit);
+    source.setModuleColor(rgb(1, 2, 3));
+    source.setModuleWidth(4);
+    source.setShowText(false);
+    int sourceChanges = 0;
+    source.setOnChanged([&](CustomBarCodeSymbology&) { ++sourceChanges; });
+
+    BarCode39ExtendedSymbology target;
+    int targetChanges = 0;
+    target.setOnChanged([&](CustomBarCodeSymbology&) { ++targetChanges; });
+    target.assign(source);
+    EXPECT_FALSE(target.checksum());
+    EXPECT_EQ(target.wideNarrowRatio(), 2.4f);
+    EXPECT_EQ(target.fitMode(), BarCodeFitMode::ifmFit);
+    EXPECT_EQ(target.moduleColor(), rgb(1, 2, 3));
+    EXPECT_EQ(target.moduleWidth(), 4);
+    EXPECT_FALSE(target.showText());
+    EXPECT_EQ(targetChanges, 0);
+    EXPECT_EQ(sourceChanges, 0);
+    // The handler came along with the settings.
+    target.setChecksum(true);
+    EXPECT_EQ(sourceChanges, 1);
+    EXPECT_EQ(targetChanges, 0);
+}
+
+TEST(SymbologyAssign, OtherFamilyCopiesOnlyTheCommonSettings)
+{
+    BarCodeQRCodeSymbology qr;
+    qr.setModuleWidth(5);
+    qr.setShowText(false);
+    BarCode128Symbology code128;
+    code128.setCharacterSet(BarCode128CharacterSet::csB);
+    code128.assign(qr);
+    EXPECT_EQ(code128.moduleWidth(), 5);
+    EXPECT_FALSE(code128.showText());
+    EXPECT_EQ(code128.characterSet(), BarCode128CharacterSet::csB);
+
+    BarCodeQRCodeSymbology target;
+    qr.setVersion(12);
+    qr.setErrorCorrectionLevel(QRCodeErrorCorrectionLevel::eclQ);
+    qr.setCompactionMode(QRCodeCompactionMode::qrmAlphaNumeric);
+    target.assign(qr);
+    EXPECT_EQ(target.version(), 12);
+    EXPECT_EQ(target.errorCorrectionLevel(), QRCodeErrorCorrectionLevel::eclQ);
+    EXPECT_EQ(target.compactionMode(), QRCodeCompactionMode::qrmAlphaNumeric);
+}
+
+TEST(SymbologyAssign, ASourceOfAnotherFamilyFails)
+{
+    struct Stranger : Persistent
+    {
+        std::string_view className() const override { return "Stranger"; }
+    } stranger;
+    BarCodeEAN13Symbology ean;
+    try
+    {
+        ean.assign(stranger);
+        FAIL() << "assign accepted an unrelated object";
+    }
+    catch (const AssignError& e)
+    {
+        EXPECT_STREQ(e.what(), "Cannot assign a Stranger to a BarCodeEAN13Symbology");
+    }
+}
+
+} // namespace
+} // namespace brindle
