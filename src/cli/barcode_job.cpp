@@ -1,0 +1,301 @@
+#include "cli/barcode_job.h"
+
+#include "barcode/qrcode/qr_code_generator.h"
+#include "barcode/symbology/linear_symbologies.h"
+#include "barcode/symbology/one_dimensional_generator.h"
+#include "barcode/symbology/qr_code_symbology.h"
+#include "platform/atomic_file.h"
+#include "platform/bar_code_image.h"
+#include "platform/font_engine.h"
+#include "platform/image_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#ifndef BRINDLE_VERSION
+#define BRINDLE_VERSION "unknown"
+#endif
+
+namespace brindle::cli {
+
+namespace {
+
+// A picture larger than this would take gigabytes to paint and encode.
+constexpr int64_t maxPicturePixels = 100'000'000;
+
+std::string narrow(std::u16string_view text)
+{
+    return std::string(text.begin(), text.end()); // the messages are ASCII
+}
+
+std::optional<std::string> readAll(const std::string& path, std::istream& in, std::string& error)
+{
+    if (path == "-")
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "cannot read '" + path + "': " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+    {
+        error = "cannot read '" + path + "': " + std::strerror(errno);
+        return std::nullopt;
+    }
+    return text;
+}
+
+BarCodeErrorType linearPattern(CustomBarCodeSymbology& symbology, const std::u16string& text,
+                               std::string& result)
+{
+    auto& generator = dynamic_cast<BarCodeOneDimensionalGenerator&>(symbology.generator());
+    const BarCodeErrorType error = generator.calculatePatternText(text, symbology, result);
+    if (error == BarCodeErrorType::bceNone)
+        result += '\n';
+    return error;
+}
+
+BarCodeErrorType qrPattern(BarCodeQRCodeSymbology& symbology, const std::u16string& text, std::string& result)
+{
+    auto& generator = dynamic_cast<BarCodeQRCodeGenerator&>(symbology.generator());
+    QRCodeMatrix matrix;
+    const BarCodeErrorType error = generator.calculateMatrix(text, symbology, matrix);
+    if (error != BarCodeErrorType::bceNone)
+        return error;
+    const int32_t n = matrix.size();
+    result.reserve(size_t(n) * size_t(n + 1));
+    for (int32_t row = 0; row < n; ++row)
+    {
+        for (int32_t column = 0; column < n; ++column)
+            result += matrix.isDark(column, row) ? '1' : '0';
+        result += '\n';
+    }
+    return error;
+}
+
+BarCodeErrorType patternOf(BarCode& control, const std::u16string& text, std::string& result)
+{
+    CustomBarCodeSymbology& symbology = *control.properties().symbology();
+    symbology.setModuleWidth(control.properties().moduleWidth());
+    symbology.setShowText(control.properties().showText());
+    symbology.setFitMode(control.properties().fitMode());
+    if (auto* qr = dynamic_cast<BarCodeQRCodeSymbology*>(&symbology))
+        return qrPattern(*qr, text, result);
+    return linearPattern(symbology, text, result);
+}
+
+bool writeOutput(const Options& options, std::span<const uint8_t> bytes, std::ostream& out, std::ostream& err)
+{
+    try
+    {
+        if (*options.output == "-")
+        {
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            out.flush();
+            if (!out)
+            {
+                err << "brindleqr: cannot write to standard output\n";
+                return false;
+            }
+        }
+        else
+            writeFileAtomically(*options.output, bytes);
+        return true;
+    }
+    catch (const IoError& e)
+    {
+        err << "brindleqr: " << e.what() << "\n";
+        return false;
+    }
+}
+
+ImageFormat imageFormat(OutputFormat format)
+{
+    switch (format)
+    {
+    case OutputFormat::jpeg:
+        return ImageFormat::Jpeg;
+    case OutputFormat::bmp:
+        return ImageFormat::Bmp;
+    default:
+        return ImageFormat::Png;
+    }
+}
+
+} // namespace
+
+std::optional<std::u16string> utf8ToUtf16(std::string_view text)
+{
+    std::u16string result;
+    result.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const auto byte = [&](size_t k) { return uint8_t(text[k]); };
+        const uint8_t lead = byte(i);
+        uint32_t cp = 0;
+        size_t length = 0;
+        uint32_t minimum = 0;
+        if (lead < 0x80)
+        {
+            cp = lead;
+            length = 1;
+        }
+        else if ((lead & 0xE0) == 0xC0)
+        {
+            cp = lead & 0x1F;
+            length = 2;
+            minimum = 0x80;
+        }
+        else if ((lead & 0xF0) == 0xE0)
+        {
+            cp = lead & 0x0F;
+            length = 3;
+            minimum = 0x800;
+        }
+        else if ((lead & 0xF8) == 0xF0)
+        {
+            cp = lead & 0x07;
+            length = 4;
+            minimum = 0x10000;
+        }
+        else
+            return std::nullopt;
+        if (i + length > text.size())
+            return std::nullopt;
+        for (size_t k = 1; k < length; ++k)
+        {
+            if ((byte(i + k) & 0xC0) != 0x80)
+                return std::nullopt;
+            cp = (cp << 6) | (byte(i + k) & 0x3F);
+        }
+        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return std::nullopt;
+        if (cp >= 0x10000)
+        {
+            cp -= 0x10000;
+            result.push_back(char16_t(0xD800 + (cp >> 10)));
+            result.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+        }
+        else
+            result.push_back(char16_t(cp));
+        i += length;
+    }
+    return result;
+}
+
+void configureBarCode(BarCode& control, const Options& options, const std::u16string& text)
+{
+    const bool qr = options.symbology->name == "qrcode";
+    control.setFontSize(options.fontSize);
+    BarCodeProperties& properties = control.properties();
+    properties.beginUpdate();
+    properties.setBarCodeSymbologyClassName(options.symbology->className);
+    properties.setRotationAngle(options.rotation);
+    properties.setFitMode(options.fit);
+    CustomBarCodeSymbology* symbology = properties.symbology();
+    if (auto* code128 = dynamic_cast<BarCode128Symbology*>(symbology))
+        code128->setCharacterSet(options.charset);
+    if (auto* qrCode = dynamic_cast<BarCodeQRCodeSymbology*>(symbology))
+    {
+        qrCode->setCompactionMode(options.mode);
+        qrCode->setErrorCorrectionLevel(options.ecc);
+        qrCode->setVersion(options.qrVersion);
+    }
+    // As in the window: Code 11 keeps its own ratio and has no check character option.
+    if (dynamic_cast<BarCodeInterleaved2Of5Symbology*>(symbology) ||
+        dynamic_cast<BarCode39Symbology*>(symbology))
+    {
+        auto* twoWidth = static_cast<BarCodeITFTypeSymbology*>(symbology);
+        twoWidth->setWideNarrowRatio(options.ratio);
+        twoWidth->setChecksum(options.checksum);
+    }
+    control.setText(text);
+    properties.setShowText(options.showText.value_or(!qr));
+    properties.setModuleWidth(options.moduleWidth.value_or(qr ? 5 : 2));
+    properties.setModuleColor(options.color);
+    properties.endUpdate();
+    control.setBackgroundColor(options.background);
+}
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    const ParseResult parsed = parseCommandLine(args);
+    if (!parsed.error.empty())
+    {
+        err << "brindleqr: " << parsed.error << "\nTry 'brindleqr --help' for more information.\n";
+        return exitBadOption;
+    }
+    const Options& options = parsed.options;
+    if (options.help)
+    {
+        out << usage();
+        return exitWritten;
+    }
+    if (options.version)
+    {
+        out << "brindleqr " << BRINDLE_VERSION << "\n";
+        return exitWritten;
+    }
+
+    std::string readError;
+    const std::optional<std::string> raw =
+        options.text ? options.text : readAll(*options.textFile, in, readError);
+    if (!raw)
+    {
+        err << "brindleqr: " << readError << "\n";
+        return exitBadOption;
+    }
+    const std::optional<std::u16string> text = utf8ToUtf16(*raw);
+    if (!text)
+    {
+        err << "brindleqr: the text is not valid UTF-8\n";
+        return exitBadOption;
+    }
+
+    installScreenMetrics(); // opens no font until text is measured
+    BarCode control;
+    configureBarCode(control, options, *text);
+
+    if (options.format == OutputFormat::pattern)
+    {
+        std::string pattern;
+        const BarCodeErrorType error = patternOf(control, *text, pattern);
+        if (error != BarCodeErrorType::bceNone)
+        {
+            err << "brindleqr: " << narrow(barCodeErrorMessage(error)) << "\n";
+            return exitCannotEncode;
+        }
+        return writeOutput(options,
+                           std::span(reinterpret_cast<const uint8_t*>(pattern.data()), pattern.size()), out,
+                           err)
+                   ? exitWritten
+                   : exitCannotWrite;
+    }
+
+    Size size = options.width ? Size{*options.width, *options.height} : control.contentSize();
+    if (size.width <= 0 || size.height <= 0 || int64_t(size.width) * size.height > maxPicturePixels)
+    {
+        err << "brindleqr: the picture would be " << size.width << " x " << size.height
+            << " pixels; give a smaller text, module width or --size\n";
+        return exitCannotEncode;
+    }
+    control.setSize(size.width, size.height);
+    Bitmap bitmap;
+    assignTo(control, bitmap);
+    if (control.barCodeErrorType() != BarCodeErrorType::bceNone)
+    {
+        err << "brindleqr: " << narrow(barCodeErrorMessage(control.barCodeErrorType())) << "\n";
+        return exitCannotEncode;
+    }
+    const std::vector<uint8_t> bytes = encodeImage(bitmap, imageFormat(*options.format));
+    return writeOutput(options, bytes, out, err) ? exitWritten : exitCannotWrite;
+}
+
+} // namespace brindle::cli

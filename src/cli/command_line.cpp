@@ -1,0 +1,423 @@
+#include "cli/command_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace brindle::cli {
+
+namespace {
+
+constexpr int maxPictureSide = 20000;
+
+template <typename T> bool parseNumber(std::string_view text, T& value)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool parseColor(std::string_view text, Color& color)
+{
+    if (text.size() == 7 && text.front() == '#')
+        text.remove_prefix(1);
+    if (text.size() != 6)
+        return false;
+    unsigned value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value, 16);
+    if (ec != std::errc() || ptr != end)
+        return false;
+    color = rgb(uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value));
+    return true;
+}
+
+std::string lower(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return result;
+}
+
+template <typename T>
+bool pick(std::string_view text, std::initializer_list<std::pair<std::string_view, T>> choices, T& value)
+{
+    const std::string key = lower(text);
+    for (const auto& [name, choice] : choices)
+        if (key == name)
+        {
+            value = choice;
+            return true;
+        }
+    return false;
+}
+
+class Parser
+{
+public:
+    explicit Parser(const std::vector<std::string>& args) : m_args(args) {}
+
+    ParseResult run();
+
+private:
+    using Handler = std::function<bool(std::string_view value)>;
+    struct Option
+    {
+        std::string_view shortName;
+        bool takesValue;
+        Handler handle;
+        std::string_view expected; // for the message on a bad value
+    };
+
+    std::map<std::string_view, Option> options();
+    bool fail(std::string message)
+    {
+        if (m_error.empty())
+            m_error = std::move(message);
+        return false;
+    }
+    bool checkCombination();
+
+    const std::vector<std::string>& m_args;
+    Options m_options;
+    std::string m_error;
+    std::vector<std::string> m_positional;
+};
+
+std::map<std::string_view, Parser::Option> Parser::options()
+{
+    Options& o = m_options;
+    auto intIn = [](int low, int high, std::optional<int>& target) {
+        return [low, high, &target](std::string_view v) {
+            int n = 0;
+            if (!parseNumber(v, n) || n < low || n > high)
+                return false;
+            target = n;
+            return true;
+        };
+    };
+    return {
+        {"symbology",
+         {"s", true,
+          [&o](std::string_view v) {
+              const std::string key = lower(v);
+              for (const SymbologyChoice& c : symbologyChoices())
+                  if (c.name == key)
+                  {
+                      o.symbology = &c;
+                      return true;
+                  }
+              return false;
+          },
+          "one of qrcode, code11, code39, code39ext, code93, code93ext, code128, ean8, ean13, itf, msi, "
+          "upca, upce"}},
+        {"output",
+         {"o", true, [&o](std::string_view v) { return !v.empty() && (o.output = std::string(v), true); },
+          "a file name or -"}},
+        {"format",
+         {"f", true,
+          [&o](std::string_view v) {
+              OutputFormat f;
+              if (!pick<OutputFormat>(v,
+                                      {{"png", OutputFormat::png},
+                                       {"jpg", OutputFormat::jpeg},
+                                       {"jpeg", OutputFormat::jpeg},
+                                       {"bmp", OutputFormat::bmp},
+                                       {"pattern", OutputFormat::pattern}},
+                                      f))
+                  return false;
+              o.format = f;
+              return true;
+          },
+          "png, jpg, bmp or pattern"}},
+        {"text-file",
+         {"", true, [&o](std::string_view v) { return !v.empty() && (o.textFile = std::string(v), true); },
+          "a file name or -"}},
+        {"module-width", {"", true, intIn(1, 20, o.moduleWidth), "a whole number from 1 to 20"}},
+        {"rotation",
+         {"", true,
+          [&o](std::string_view v) {
+              return pick<RotationAngle>(v,
+                                         {{"0", RotationAngle::ra0},
+                                          {"-90", RotationAngle::raPlus90},
+                                          {"90", RotationAngle::raMinus90},
+                                          {"180", RotationAngle::ra180}},
+                                         o.rotation);
+          },
+          "0, 90, -90 or 180"}},
+        {"fit",
+         {"", true,
+          [&o](std::string_view v) {
+              return pick<BarCodeFitMode>(v,
+                                          {{"normal", BarCodeFitMode::ifmNormal},
+                                           {"stretch", BarCodeFitMode::ifmStretch},
+                                           {"proportional", BarCodeFitMode::ifmProportionalStretch},
+                                           {"fit", BarCodeFitMode::ifmFit}},
+                                          o.fit);
+          },
+          "normal, stretch, proportional or fit"}},
+        {"size",
+         {"", true,
+          [&o](std::string_view v) {
+              const size_t x = v.find_first_of("xX");
+              int w = 0;
+              int h = 0;
+              if (x == std::string_view::npos || !parseNumber(v.substr(0, x), w) ||
+                  !parseNumber(v.substr(x + 1), h) || w < 1 || h < 1 || w > maxPictureSide ||
+                  h > maxPictureSide)
+                  return false;
+              o.width = w;
+              o.height = h;
+              return true;
+          },
+          "WIDTHxHEIGHT in pixels, each from 1 to 20000"}},
+        {"font-size",
+         {"", true,
+          [&o](std::string_view v) {
+              return parseNumber(v, o.fontSize) && o.fontSize >= 6 && o.fontSize <= 30;
+          },
+          "a whole number from 6 to 30"}},
+        {"text", {"", false, [&o](std::string_view) { return (o.showText = true, true); }, ""}},
+        {"no-text", {"", false, [&o](std::string_view) { return (o.showText = false, true); }, ""}},
+        {"checksum", {"", false, [&o](std::string_view) { return (o.checksum = true, true); }, ""}},
+        {"no-checksum", {"", false, [&o](std::string_view) { return (o.checksum = false, true); }, ""}},
+        {"ratio",
+         {"", true,
+          [&o](std::string_view v) { return parseNumber(v, o.ratio) && o.ratio >= 2.0f && o.ratio <= 3.0f; },
+          "a number from 2.0 to 3.0"}},
+        {"charset",
+         {"", true,
+          [&o](std::string_view v) {
+              return pick<BarCode128CharacterSet>(v,
+                                                  {{"auto", BarCode128CharacterSet::csAuto},
+                                                   {"a", BarCode128CharacterSet::csA},
+                                                   {"b", BarCode128CharacterSet::csB},
+                                                   {"c", BarCode128CharacterSet::csC}},
+                                                  o.charset);
+          },
+          "auto, a, b or c"}},
+        {"mode",
+         {"", true,
+          [&o](std::string_view v) {
+              return pick<QRCodeCompactionMode>(v,
+                                                {{"numeric", QRCodeCompactionMode::qrmNumeric},
+                                                 {"alphanumeric", QRCodeCompactionMode::qrmAlphaNumeric},
+                                                 {"byte", QRCodeCompactionMode::qrmByte}},
+                                                o.mode);
+          },
+          "numeric, alphanumeric or byte"}},
+        {"ecc",
+         {"", true,
+          [&o](std::string_view v) {
+              return pick<QRCodeErrorCorrectionLevel>(v,
+                                                      {{"l", QRCodeErrorCorrectionLevel::eclL},
+                                                       {"m", QRCodeErrorCorrectionLevel::eclM},
+                                                       {"q", QRCodeErrorCorrectionLevel::eclQ},
+                                                       {"h", QRCodeErrorCorrectionLevel::eclH}},
+                                                      o.ecc);
+          },
+          "L, M, Q or H"}},
+        {"qr-version",
+         {"", true,
+          [&o](std::string_view v) {
+              return parseNumber(v, o.qrVersion) && o.qrVersion >= 0 && o.qrVersion <= 40;
+          },
+          "a whole number from 0 (automatic) to 40"}},
+        {"color",
+         {"", true, [&o](std::string_view v) { return parseColor(v, o.color); }, "a colour as RRGGBB"}},
+        {"background",
+         {"", true, [&o](std::string_view v) { return parseColor(v, o.background); }, "a colour as RRGGBB"}},
+        {"help", {"h", false, [&o](std::string_view) { return (o.help = true, true); }, ""}},
+        {"version", {"", false, [&o](std::string_view) { return (o.version = true, true); }, ""}},
+    };
+}
+
+ParseResult Parser::run()
+{
+    const std::map<std::string_view, Option> known = options();
+    bool onlyPositional = false;
+    for (size_t i = 0; i < m_args.size() && m_error.empty(); ++i)
+    {
+        const std::string& arg = m_args[i];
+        if (onlyPositional || arg == "-" || arg.size() < 2 || arg[0] != '-')
+        {
+            m_positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--")
+        {
+            onlyPositional = true;
+            continue;
+        }
+        std::string_view name;
+        std::optional<std::string_view> inlineValue;
+        const Option* option = nullptr;
+        if (arg[1] == '-')
+        {
+            std::string_view body = std::string_view(arg).substr(2);
+            const size_t eq = body.find('=');
+            name = body.substr(0, eq);
+            if (eq != std::string_view::npos)
+                inlineValue = body.substr(eq + 1);
+            auto it = known.find(name);
+            if (it != known.end())
+                option = &it->second;
+        }
+        else
+        {
+            name = std::string_view(arg).substr(1, 1);
+            if (arg.size() > 2)
+                inlineValue = std::string_view(arg).substr(2);
+            for (const auto& [longName, candidate] : known)
+                if (candidate.shortName == name)
+                {
+                    option = &candidate;
+                    name = longName;
+                    break;
+                }
+        }
+        if (!option)
+        {
+            fail("unknown option " + arg);
+            break;
+        }
+        std::string_view value;
+        if (option->takesValue)
+        {
+            if (inlineValue)
+                value = *inlineValue;
+            else if (i + 1 < m_args.size())
+                value = m_args[++i];
+            else
+            {
+                fail("option --" + std::string(name) + " needs a value");
+                break;
+            }
+        }
+        else if (inlineValue)
+        {
+            fail("option --" + std::string(name) + " takes no value");
+            break;
+        }
+        if (!option->handle(value))
+            fail("bad value '" + std::string(value) + "' for --" + std::string(name) + ": expected " +
+                 std::string(option->expected));
+    }
+    if (m_error.empty() && !m_options.help && !m_options.version)
+        checkCombination();
+    return ParseResult{m_options, m_error};
+}
+
+bool Parser::checkCombination()
+{
+    Options& o = m_options;
+    if (!o.symbology)
+        o.symbology = &symbologyChoices().front();
+    if (m_positional.size() > 1)
+        return fail("more than one text given; quote a text with spaces, or use --text-file");
+    if (!m_positional.empty())
+        o.text = m_positional.front();
+    if (o.text && o.textFile)
+        return fail("give either a text or --text-file, not both");
+    if (!o.text && !o.textFile)
+        return fail("no text given");
+    if (!o.format && o.output)
+    {
+        if (*o.output == "-")
+            return fail("writing to standard output needs --format");
+        o.format = formatFromExtension(*o.output);
+        if (!o.format)
+            return fail("cannot tell the format from '" + *o.output +
+                        "': use the extension .png, .jpg, .jpeg or .bmp, or --format");
+    }
+    if (!o.output)
+    {
+        if (o.format == OutputFormat::pattern)
+            o.output = "-";
+        else
+            return fail("no output file given (-o FILE)");
+    }
+    return true;
+}
+
+} // namespace
+
+const std::vector<SymbologyChoice>& symbologyChoices()
+{
+    static const std::vector<SymbologyChoice> choices{
+        {"qrcode", "BarCodeQRCodeSymbology"}, {"code11", "BarCode11Symbology"},
+        {"code39", "BarCode39Symbology"},     {"code39ext", "BarCode39ExtendedSymbology"},
+        {"code93", "BarCode93Symbology"},     {"code93ext", "BarCode93ExtendedSymbology"},
+        {"code128", "BarCode128Symbology"},   {"ean8", "BarCodeEAN8Symbology"},
+        {"ean13", "BarCodeEAN13Symbology"},   {"itf", "BarCodeInterleaved2Of5Symbology"},
+        {"msi", "BarCodeMSISymbology"},       {"upca", "BarCodeUPCASymbology"},
+        {"upce", "BarCodeUPCESymbology"},
+    };
+    return choices;
+}
+
+std::optional<OutputFormat> formatFromExtension(std::string_view path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return std::nullopt;
+    const std::string ext = lower(path.substr(dot + 1));
+    if (ext == "png")
+        return OutputFormat::png;
+    if (ext == "jpg" || ext == "jpeg")
+        return OutputFormat::jpeg;
+    if (ext == "bmp")
+        return OutputFormat::bmp;
+    return std::nullopt;
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args)
+{
+    return Parser(args).run();
+}
+
+std::string usage()
+{
+    return R"(Usage: brindleqr [OPTIONS] TEXT
+       brindleqr [OPTIONS] --text-file FILE
+
+Writes TEXT as a barcode picture (PNG, JPEG or BMP) or prints its pattern.
+
+  -s, --symbology NAME   qrcode (default), code11, code39, code39ext, code93,
+                         code93ext, code128, ean8, ean13, itf, msi, upca, upce
+  -o, --output FILE      the file to write; - is standard output (needs --format)
+  -f, --format FORMAT    png, jpg, bmp or pattern (default: from the extension);
+                         pattern prints the modules as 0 and 1 (to standard
+                         output unless -o is given)
+      --text-file FILE   read the text from FILE (UTF-8); - is standard input
+      --module-width N   pixels per module, 1..20 (default 5 for qrcode, else 2)
+      --rotation DEG     0, 90, -90 or 180; -90 is a quarter turn clockwise
+      --fit MODE         normal, stretch, proportional or fit (default normal)
+      --size WxH         picture size in pixels (default: the natural size)
+      --font-size PT     size of the human-readable text, 6..30 (default 13)
+      --text, --no-text  draw the human-readable text (default: off for
+                         qrcode, on otherwise)
+      --checksum, --no-checksum
+                         check character of code39, code39ext, itf (default on)
+      --ratio R          wide/narrow ratio of code39, code39ext, itf, 2.0..3.0
+                         (default 2.0)
+      --charset SET      code128 character set: auto, a, b or c (default auto)
+      --mode MODE        qrcode data mode: numeric, alphanumeric or byte
+                         (default byte)
+      --ecc LEVEL        qrcode error correction: L, M, Q or H (default M)
+      --qr-version N     qrcode version 1..40, 0 for automatic (default 0)
+      --color RRGGBB     colour of the bars and text (default 000000)
+      --background RRGGBB
+                         background colour (default FFFFFF)
+  -h, --help             show this help
+      --version          show the version
+
+Exit status: 0 written, 1 the text cannot be encoded, 2 a bad option or value,
+3 the file could not be written.
+)";
+}
+
+} // namespace brindle::cli

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "barcode/control/bar_code_properties.h"
+#include "barcode/symbology/bar_code_types.h"
+#include "graphics/color.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brindle::cli {
+
+enum class OutputFormat
+{
+    png,
+    jpeg,
+    bmp,
+    pattern,
+};
+
+struct SymbologyChoice
+{
+    std::string_view name;      // on the command line
+    std::string_view className; // in the symbology registry
+};
+
+// The thirteen symbologies in the window's tab order.
+const std::vector<SymbologyChoice>& symbologyChoices();
+
+struct Options
+{
+    const SymbologyChoice* symbology = nullptr;
+    std::optional<std::string> text;     // UTF-8, as given
+    std::optional<std::string> textFile; // "-" is standard input
+    std::optional<std::string> output;   // "-" is standard output
+    std::optional<OutputFormat> format;
+    std::optional<int> moduleWidth;
+    RotationAngle rotation = RotationAngle::ra0;
+    BarCodeFitMode fit = BarCodeFitMode::ifmNormal;
+    std::optional<int> width;
+    std::optional<int> height;
+    int fontSize = 13;
+    std::optional<bool> showText;
+    bool checksum = true;
+    float ratio = 2.0f;
+    BarCode128CharacterSet charset = BarCode128CharacterSet::csAuto;
+    QRCodeCompactionMode mode = QRCodeCompactionMode::qrmByte;
+    QRCodeErrorCorrectionLevel ecc = QRCodeErrorCorrectionLevel::eclM;
+    int qrVersion = 0;
+    Color color = clBlack;
+    Color background = clWhite;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult
+{
+    Options options;
+    std::string error; // empty when the command line is good
+};
+
+// args without the program name. Checks every value and the combination of options.
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+
+// The output format a file name's extension implies, if any.
+std::optional<OutputFormat> formatFromExtension(std::string_view path);
+
+std::string usage();
+
+} // namespace brindle::cli

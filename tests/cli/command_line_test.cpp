@@ -1,0 +1,155 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace brindle::cli {
+namespace {
+
+ParseResult parse(std::vector<std::string> args)
+{
+    return parseCommandLine(args);
+}
+
+TEST(CommandLine, DefaultsFollowTheQrCodeTab)
+{
+    const ParseResult r = parse({"-o", "out.png", "Hello"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.symbology->name, "qrcode");
+    EXPECT_EQ(r.options.text, "Hello");
+    EXPECT_EQ(r.options.format, OutputFormat::png);
+    EXPECT_EQ(r.options.fontSize, 13);
+    EXPECT_EQ(r.options.ratio, 2.0f);
+    EXPECT_TRUE(r.options.checksum);
+    EXPECT_FALSE(r.options.moduleWidth);
+    EXPECT_FALSE(r.options.showText);
+    EXPECT_EQ(r.options.ecc, QRCodeErrorCorrectionLevel::eclM);
+    EXPECT_EQ(r.options.color, clBlack);
+    EXPECT_EQ(r.options.background, clWhite);
+}
+
+TEST(CommandLine, ReadsEveryOptionInBothSpellings)
+{
+    const ParseResult r = parse({"--symbology=CODE39",
+                                 "-o",
+                                 "-",
+                                 "-f",
+                                 "jpg",
+                                 "--module-width",
+                                 "7",
+                                 "--rotation",
+                                 "-90",
+                                 "--fit=proportional",
+                                 "--size",
+                                 "300x120",
+                                 "--font-size",
+                                 "20",
+                                 "--text",
+                                 "--no-checksum",
+                                 "--ratio",
+                                 "2.5",
+                                 "--charset",
+                                 "c",
+                                 "--mode",
+                                 "alphanumeric",
+                                 "--ecc",
+                                 "h",
+                                 "--qr-version",
+                                 "40",
+                                 "--color",
+                                 "FF0000",
+                                 "--background",
+                                 "#00ff00",
+                                 "--",
+                                 "-starts-with-a-dash"});
+    ASSERT_EQ(r.error, "");
+    const Options& o = r.options;
+    EXPECT_EQ(o.symbology->className, "BarCode39Symbology");
+    EXPECT_EQ(o.output, "-");
+    EXPECT_EQ(o.format, OutputFormat::jpeg);
+    EXPECT_EQ(o.moduleWidth, 7);
+    EXPECT_EQ(o.rotation, RotationAngle::raPlus90);
+    EXPECT_EQ(o.fit, BarCodeFitMode::ifmProportionalStretch);
+    EXPECT_EQ(o.width, 300);
+    EXPECT_EQ(o.height, 120);
+    EXPECT_EQ(o.fontSize, 20);
+    EXPECT_EQ(o.showText, true);
+    EXPECT_FALSE(o.checksum);
+    EXPECT_EQ(o.ratio, 2.5f);
+    EXPECT_EQ(o.charset, BarCode128CharacterSet::csC);
+    EXPECT_EQ(o.mode, QRCodeCompactionMode::qrmAlphaNumeric);
+    EXPECT_EQ(o.ecc, QRCodeErrorCorrectionLevel::eclH);
+    EXPECT_EQ(o.qrVersion, 40);
+    EXPECT_EQ(o.color, rgb(255, 0, 0));
+    EXPECT_EQ(o.background, rgb(0, 255, 0));
+    EXPECT_EQ(o.text, "-starts-with-a-dash");
+}
+
+TEST(CommandLine, RotationLabelsCountClockwiseAsNegative)
+{
+    EXPECT_EQ(parse({"-o", "a.png", "--rotation", "90", "x"}).options.rotation, RotationAngle::raMinus90);
+    EXPECT_EQ(parse({"-o", "a.png", "--rotation", "180", "x"}).options.rotation, RotationAngle::ra180);
+}
+
+TEST(CommandLine, RefusesBadValuesNamingTheOption)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"-o", "a.png", "--module-width", "0", "x"}, "--module-width"},
+        {{"-o", "a.png", "--module-width", "21", "x"}, "--module-width"},
+        {{"-o", "a.png", "--module-width", "5px", "x"}, "--module-width"},
+        {{"-o", "a.png", "--font-size", "5", "x"}, "--font-size"},
+        {{"-o", "a.png", "--ratio", "3.01", "x"}, "--ratio"},
+        {{"-o", "a.png", "--ratio", "2,5", "x"}, "--ratio"},
+        {{"-o", "a.png", "--rotation", "45", "x"}, "--rotation"},
+        {{"-o", "a.png", "--qr-version", "41", "x"}, "--qr-version"},
+        {{"-o", "a.png", "--size", "300", "x"}, "--size"},
+        {{"-o", "a.png", "--size", "0x10", "x"}, "--size"},
+        {{"-o", "a.png", "--size", "99999x10", "x"}, "--size"},
+        {{"-o", "a.png", "--color", "red", "x"}, "--color"},
+        {{"-o", "a.png", "-s", "pdf417", "x"}, "--symbology"},
+        {{"-o", "a.png", "--ecc", "X", "x"}, "--ecc"},
+        {{"-o", "a.png", "--bogus", "x"}, "unknown option --bogus"},
+        {{"-o", "a.png", "--text=yes", "x"}, "--text takes no value"},
+        {{"-o", "a.png", "--fit"}, "--fit needs a value"},
+        {{"-o", "a.png"}, "no text given"},
+        {{"-o", "a.png", "x", "y"}, "more than one text"},
+        {{"-o", "a.png", "--text-file", "t.txt", "x"}, "not both"},
+        {{"x"}, "no output file"},
+        {{"-o", "-", "x"}, "needs --format"},
+        {{"-o", "picture.gif", "x"}, "picture.gif"},
+        {{"-o", "noextension", "x"}, "noextension"},
+    };
+    for (const Case& c : cases)
+    {
+        const ParseResult r = parse(c.args);
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << "error was: '" << r.error << "'";
+    }
+}
+
+TEST(CommandLine, FormatComesFromTheExtensionUnlessGiven)
+{
+    EXPECT_EQ(formatFromExtension("a/b.PNG"), OutputFormat::png);
+    EXPECT_EQ(formatFromExtension("b.jpeg"), OutputFormat::jpeg);
+    EXPECT_EQ(formatFromExtension("b.jpg"), OutputFormat::jpeg);
+    EXPECT_EQ(formatFromExtension("b.bmp"), OutputFormat::bmp);
+    EXPECT_EQ(formatFromExtension("dir.png/file"), std::nullopt);
+    EXPECT_EQ(parse({"-o", "x.png", "-f", "bmp", "t"}).options.format, OutputFormat::bmp);
+    // A pattern goes to standard output unless a file is named.
+    const ParseResult pattern = parse({"-f", "pattern", "t"});
+    EXPECT_EQ(pattern.error, "");
+    EXPECT_EQ(pattern.options.output, "-");
+}
+
+TEST(CommandLine, HelpAndVersionNeedNothingElse)
+{
+    EXPECT_EQ(parse({"--help"}).error, "");
+    EXPECT_TRUE(parse({"-h"}).options.help);
+    EXPECT_TRUE(parse({"--version"}).options.version);
+}
+
+} // namespace
+} // namespace brindle::cli

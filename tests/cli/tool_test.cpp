@@ -1,0 +1,176 @@
+#include "cli/barcode_job.h"
+
+#include <gtest/gtest.h>
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace brindle::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Decodes a PNG's first barcode with zxing; empty when none is found.
+std::string decodePng(const std::string& bytes)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return {};
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    ZXing::ImageView view(pixels.data(), int(image.width), int(image.height), ZXing::ImageFormat::Lum);
+    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setTryHarder(true));
+    return result.isValid() ? result.text() : std::string();
+}
+
+class Tool : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/brindleqr-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int tool(std::vector<std::string> args, const std::string& input = {})
+    {
+        std::istringstream in(input);
+        out.str({});
+        err.str({});
+        return run(args, in, out, err);
+    }
+    // Runs the installed program through the shell, for what only a process shows.
+    int process(const std::string& shellPrefix, const std::string& args)
+    {
+        const char* program = std::getenv("BRINDLEQR");
+        if (!program)
+            return -1;
+        const std::string command = shellPrefix + " '" + program + "' " + args + " 2>/dev/null";
+        const int status = std::system(("sh -c \"" + command + "\"").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path dir;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(Tool, WritesADecodableQrCodePng)
+{
+    const fs::path file = dir / "hello.png";
+    ASSERT_EQ(tool({"-o", file.string(), "Hello"}), exitWritten) << err.str();
+    const std::string bytes = readFile(file);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    EXPECT_EQ(decodePng(bytes), "Hello");
+}
+
+TEST_F(Tool, WritesEachImageFormatByItsExtension)
+{
+    struct Case
+    {
+        const char* name;
+        std::string magic;
+    };
+    const Case cases[] = {
+        {"a.png", "\x89PNG"}, {"a.jpg", "\xFF\xD8\xFF"}, {"a.jpeg", "\xFF\xD8\xFF"}, {"a.bmp", "BM"}};
+    for (const Case& c : cases)
+    {
+        const fs::path file = dir / c.name;
+        ASSERT_EQ(tool({"-o", file.string(), "--module-width", "1", "Hello"}), exitWritten) << c.name;
+        EXPECT_EQ(readFile(file).substr(0, c.magic.size()), c.magic) << c.name;
+    }
+    ASSERT_EQ(tool({"-o", "-", "-f", "png", "Hello"}), exitWritten);
+    EXPECT_EQ(out.str().substr(1, 3), "PNG");
+}
+
+TEST_F(Tool, ReadsTheTextFromAFileOrStandardInput)
+{
+    writeFile(dir / "text.txt", "From a file");
+    const fs::path file = dir / "f.png";
+    ASSERT_EQ(tool({"-o", file.string(), "--text-file", (dir / "text.txt").string()}), exitWritten);
+    EXPECT_EQ(decodePng(readFile(file)), "From a file");
+    ASSERT_EQ(tool({"-o", file.string(), "--text-file", "-"}, "From stdin"), exitWritten);
+    EXPECT_EQ(decodePng(readFile(file)), "From stdin");
+    EXPECT_EQ(tool({"-o", file.string(), "--text-file", (dir / "missing.txt").string()}), exitBadOption);
+    EXPECT_NE(err.str().find("missing.txt"), std::string::npos);
+}
+
+TEST_F(Tool, ATextThatCannotBeEncodedWritesNothing)
+{
+    const fs::path file = dir / "keep.png";
+    writeFile(file, "precious");
+    EXPECT_EQ(tool({"-o", file.string(), "--mode", "alphanumeric", "lower case"}), exitCannotEncode);
+    EXPECT_EQ(err.str(), "brindleqr: Invalid characters in the text\n");
+    EXPECT_EQ(tool({"-o", file.string(), "--qr-version", "1", std::string(100, 'x')}), exitCannotEncode);
+    EXPECT_EQ(err.str(), "brindleqr: Invalid text format\n");
+    EXPECT_EQ(tool({"-o", file.string(), "--size", "10x10", "Hello"}), exitCannotEncode);
+    EXPECT_EQ(err.str(), "brindleqr: The control is too narrow to display a barcode\n");
+    EXPECT_EQ(readFile(file), "precious");
+    EXPECT_EQ(fs::directory_iterator(dir)->path(), file); // and no temporary file is left behind
+}
+
+TEST_F(Tool, BadOptionsAndBadTextAreRefused)
+{
+    EXPECT_EQ(tool({"-o", (dir / "a.png").string(), "--module-width", "0", "x"}), exitBadOption);
+    EXPECT_NE(err.str().find("--module-width"), std::string::npos);
+    EXPECT_EQ(tool({"-o", (dir / "a.png").string(), "bad \xC3\x28 utf-8"}), exitBadOption);
+    EXPECT_NE(err.str().find("UTF-8"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "a.png"));
+}
+
+TEST_F(Tool, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)
+{
+    const fs::path file = dir / "no-such-folder" / "a.png";
+    EXPECT_EQ(tool({"-o", file.string(), "Hello"}), exitCannotWrite);
+    EXPECT_NE(err.str().find(file.string()), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(Tool, AWriteThatFailsHalfwayLeavesTheExistingFileUntouched)
+{
+    const fs::path file = dir / "keep.png";
+    writeFile(file, "precious bytes");
+    // A file size limit of one block makes the write fail after the first kilobyte.
+    const int status = process("trap '' XFSZ; ulimit -f 1; exec",
+                               "--module-width 20 -o '" + file.string() + "' " + std::string(200, 'A'));
+    ASSERT_NE(status, -1) << "BRINDLEQR is not set";
+    EXPECT_EQ(status, exitCannotWrite);
+    EXPECT_EQ(readFile(file), "precious bytes");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(Tool, HelpVersionAndExitStatusOfTheProgram)
+{
+    EXPECT_EQ(tool({"--help"}), exitWritten);
+    EXPECT_NE(out.str().find("--symbology"), std::string::npos);
+    EXPECT_EQ(tool({"--version"}), exitWritten);
+    EXPECT_EQ(out.str().rfind("brindleqr ", 0), 0u);
+    EXPECT_EQ(process("exec", "--bogus"), exitBadOption);
+    EXPECT_EQ(process("exec", "-o '" + (dir / "p.png").string() + "' Hi"), exitWritten);
+}
+
+} // namespace
+} // namespace brindle::cli
