@@ -1,0 +1,133 @@
+#include "pdf/pdf_page_content.h"
+
+#include "graphics/bitmap.h"
+#include "pdf/pdf_format.h"
+#include "pdf/pdf_page.h"
+#include "pdf/pdf_pattern.h"
+#include "pdf/pdf_resources.h"
+#include "pdf/pdf_writer.h"
+
+namespace brindle::pdf {
+
+double PSPDFPageContent::pageWidth() const
+{
+    return m_parent->pageWidth() / double(m_scaleFactor);
+}
+
+double PSPDFPageContent::pageHeight() const
+{
+    return m_parent->pageHeight() / double(m_scaleFactor);
+}
+
+void PSPDFPageContent::writeCommand(std::string_view line)
+{
+    m_contentStream.insert(m_contentStream.end(), line.begin(), line.end());
+    m_contentStream.push_back('\r');
+    m_contentStream.push_back('\n');
+}
+
+void PSPDFPageContent::saveState()
+{
+    writeCommand("q");
+}
+
+void PSPDFPageContent::restoreState()
+{
+    writeCommand("Q");
+}
+
+void PSPDFPageContent::selectForeColor(Color color)
+{
+    m_foreColor = color;
+    writeCommand(formatColor(color) + " rg");
+}
+
+void PSPDFPageContent::selectBackColor(Color color)
+{
+    writeCommand(formatColor(color) + " RG");
+}
+
+void PSPDFPageContent::selectLineWidth(double lineWidth)
+{
+    writeCommand(formatReal(lineWidth) + " w");
+}
+
+std::string PSPDFPageContent::flippedRectangle(const Rect& rect) const
+{
+    return formatReal(rect.left) + " " + formatReal(pageHeight() - rect.bottom) + " " +
+           formatReal(rect.width()) + " " + formatReal(rect.height());
+}
+
+void PSPDFPageContent::writeRectangle(const Rect& rect)
+{
+    writeCommand(flippedRectangle(rect) + " re ");
+}
+
+void PSPDFPageContent::fill()
+{
+    writeCommand("f");
+}
+
+void PSPDFPageContent::fillRect(const Rect& rect, Color color)
+{
+    if (rect.isEmpty() || color == clNone)
+        return;
+    if (color == clDefault)
+        color = m_fontColor;
+    selectForeColor(color);
+    writeRectangle(rect);
+    fill();
+}
+
+void PSPDFPageContent::fillRectByPattern(const Rect& rect, const PSPDFCustomPattern& pattern)
+{
+    writeCommand("/Pattern cs");
+    writeCommand(pattern.name() + " scn");
+    writeRectangle(rect);
+    fill();
+}
+
+void PSPDFPageContent::drawGraphic(const Rect& rect, const Bitmap& bitmap)
+{
+    if (bitmap.isEmpty() || rect.isEmpty())
+        return;
+    int imageIndex = m_parent->getPageResources().addBitmap(bitmap);
+    saveState();
+    writeMatrix(rect.width(), 0, 0, rect.height(), rect.left, pageHeight() - rect.bottom);
+    writeCommand("/Im" + formatInteger(imageIndex) + " Do");
+    restoreState();
+}
+
+void PSPDFPageContent::modifyWorldTransform(const Transform& transform)
+{
+    if (transform.isIdentity())
+        return;
+    writeMatrix(transform.m11, transform.m12, transform.m21, transform.m22, transform.dx, transform.dy);
+}
+
+void PSPDFPageContent::writeMatrix(double a, double b, double c, double d, double e, double f)
+{
+    writeCommand(formatReal(a) + " " + formatReal(b) + " " + formatReal(c) + " " + formatReal(d) + " " +
+                 formatReal(e) + " " + formatReal(f) + " cm");
+}
+
+void PSPDFPageContent::setScaleFactor(float factor)
+{
+    if (factor <= 0 || factor == m_scaleFactor)
+        return;
+    float scale = factor / m_scaleFactor;
+    modifyWorldTransform(Transform{scale, 0, 0, scale, 0, 0});
+    m_scaleFactor = factor;
+}
+
+PSPDFStreamType PSPDFPageContent::streamType() const
+{
+    return m_contentStream.empty() ? PSPDFStreamType::pstNone : PSPDFStreamType::pstText;
+}
+
+void PSPDFPageContent::writeStreamContent(PSPDFWriter& writer)
+{
+    writer.writeStream(m_contentStream);
+}
+
+} // namespace brindle::pdf

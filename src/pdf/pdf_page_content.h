@@ -1,0 +1,79 @@
+#pragma once
+
+#include "graphics/color.h"
+#include "graphics/geometry.h"
+#include "pdf/pdf_object.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brindle {
+class Bitmap;
+}
+
+namespace brindle::pdf {
+
+class PSPDFCustomPattern;
+class PSPDFPage;
+
+// The operators of one page. Coordinates are logical units with y growing downward, as the
+// report draws; they are flipped here (y_pdf = page height - y), so the stream never needs a
+// y-flipping "cm". Every command is one line.
+class PSPDFPageContent : public PSPDFCustomObject
+{
+public:
+    explicit PSPDFPageContent(PSPDFPage* parent) : m_parent(parent) {}
+
+    PSPDFPage* parent() const { return m_parent; }
+    const std::vector<uint8_t>& contentStream() const { return m_contentStream; }
+
+    // Page size in logical units: points divided by the scale factor.
+    double pageWidth() const;
+    double pageHeight() const;
+
+    Color fontColor() const { return m_fontColor; }
+    void setFontColor(Color color) { m_fontColor = color; }
+    Color foreColor() const { return m_foreColor; }
+    float scaleFactor() const { return m_scaleFactor; }
+
+    // One raw operator line, for drawing code that composes its own commands.
+    void writeCommand(std::string_view line);
+
+    void saveState();
+    void restoreState();
+    void selectForeColor(Color color);
+    void selectBackColor(Color color);
+    void selectLineWidth(double lineWidth);
+    void writeRectangle(const Rect& rect);
+    void fill();
+    // Nothing for an empty rectangle or clNone; clDefault is the font colour.
+    void fillRect(const Rect& rect, Color color);
+    void fillRectByPattern(const Rect& rect, const PSPDFCustomPattern& pattern);
+    // Adds the bitmap to the shared images and places it over rect; an empty bitmap draws nothing.
+    void drawGraphic(const Rect& rect, const Bitmap& bitmap);
+    // The six numbers as "cm"; nothing for the identity.
+    void modifyWorldTransform(const Transform& transform);
+    // Ignored for factor <= 0 or the current factor; otherwise one "cm" with the change.
+    void setScaleFactor(float factor);
+
+    // A page whose content is empty has a bare dictionary instead of an empty stream.
+    PSPDFStreamType streamType() const override;
+    void writeStreamContent(PSPDFWriter& writer) override;
+
+private:
+    std::string flippedRectangle(const Rect& rect) const;
+    // Kept in double: a placement offset like "page height - bottom" needs more digits than a
+    // float holds once logical units run into the tens of thousands.
+    void writeMatrix(double a, double b, double c, double d, double e, double f);
+
+    PSPDFPage* m_parent;
+    std::vector<uint8_t> m_contentStream;
+    Color m_fontColor = clBlack;
+    double m_fontSize = 12;
+    Color m_foreColor = clBlack;
+    float m_scaleFactor = 1;
+};
+
+} // namespace brindle::pdf

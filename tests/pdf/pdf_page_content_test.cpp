@@ -1,0 +1,124 @@
+#include "graphics/bitmap.h"
+#include "pdf/pdf_file.h"
+#include "pdf/pdf_page.h"
+#include "pdf/pdf_page_content.h"
+#include "pdf/pdf_resources.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace brindle::pdf {
+namespace {
+
+struct ContentCase
+{
+    const char* name;
+    std::function<void(PSPDFPageContent&)> draw;
+    const char* expected; // lines joined by "|" for readability; each line ends in CR LF
+};
+
+std::ostream& operator<<(std::ostream& out, const ContentCase& c)
+{
+    return out << c.name;
+}
+
+std::string lines(std::string text)
+{
+    if (text.empty())
+        return text;
+    std::string out;
+    size_t start = 0;
+    for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start))
+    {
+        out += text.substr(start, bar - start) + "\r\n";
+        start = bar + 1;
+    }
+    return out + text.substr(start) + "\r\n";
+}
+
+class PdfPageContentTest : public ::testing::TestWithParam<ContentCase>
+{};
+
+// A 200 x 100 point page, so flipped coordinates are easy to read.
+TEST_P(PdfPageContentTest, WritesTheOperators)
+{
+    PSPDFFile file;
+    PSPDFPage* page = file.addPage();
+    page->setPageWidth(200);
+    page->setPageHeight(100);
+    PSPDFPageContent& content = page->content();
+    GetParam().draw(content);
+    EXPECT_EQ(std::string(content.contentStream().begin(), content.contentStream().end()),
+              lines(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, PdfPageContentTest,
+    ::testing::Values(ContentCase{"FillRectFlipsY",
+                                  [](auto& c) {
+                                      c.fillRect(Rect{10, 20, 40, 30}, rgb(0, 0, 255));
+                                  },
+                                  "0.0000 0.0000 1.0000 rg|10.0000 70.0000 30.0000 10.0000 re |f"},
+                      ContentCase{"NoColourWritesNothing",
+                                  [](auto& c) {
+                                      c.fillRect(Rect{0, 0, 10, 10}, clNone);
+                                  },
+                                  ""},
+                      ContentCase{"EmptyRectWritesNothing",
+                                  [](auto& c) {
+                                      c.fillRect(Rect{5, 5, 5, 10}, clBlack);
+                                  },
+                                  ""},
+                      ContentCase{"DefaultColourIsTheFontColour",
+                                  [](auto& c) {
+                                      c.setFontColor(rgb(255, 0, 0));
+                                      c.fillRect(Rect{0, 0, 1, 1}, clDefault);
+                                  },
+                                  "1.0000 0.0000 0.0000 rg|0.0000 99.0000 1.0000 1.0000 re |f"},
+                      ContentCase{"StateAndStrokeOperators",
+                                  [](auto& c) {
+                                      c.saveState();
+                                      c.selectBackColor(clBlack);
+                                      c.selectLineWidth(0.25);
+                                      c.restoreState();
+                                  },
+                                  "q|0.0000 0.0000 0.0000 RG|0.2500 w|Q"},
+                      ContentCase{"GraphicIsPlacedByItsRectangle",
+                                  [](auto& c) {
+                                      c.drawGraphic(Rect{0, 0, 1, 1}, Bitmap(1, 1, clBlack));
+                                      c.drawGraphic(Rect{10, 20, 50, 40}, Bitmap(2, 2));
+                                  },
+                                  "q|1.0000 0.0000 0.0000 1.0000 0.0000 99.0000 cm|/Im0 Do|Q|"
+                                  "q|40.0000 0.0000 0.0000 20.0000 10.0000 60.0000 cm|/Im1 Do|Q"},
+                      ContentCase{"EmptyGraphicWritesNothing",
+                                  [](auto& c) {
+                                      c.drawGraphic(Rect{0, 0, 5, 5}, Bitmap());
+                                  },
+                                  ""},
+                      ContentCase{
+                          "ScaleFactorScalesAndMovesTheFlip",
+                          [](auto& c) {
+                              c.setScaleFactor(0);    // ignored
+                              c.setScaleFactor(0.5f); // page height is now 200 units
+                              c.setScaleFactor(0.5f); // unchanged, ignored
+                              c.writeRectangle(Rect{0, 0, 10, 10});
+                              c.setScaleFactor(1);
+                          },
+                          "0.5000 0.0000 0.0000 0.5000 0.0000 0.0000 cm|0.0000 190.0000 10.0000 10.0000 re |"
+                          "2.0000 0.0000 0.0000 2.0000 0.0000 0.0000 cm"},
+                      ContentCase{"IdentityTransformWritesNothing",
+                                  [](auto& c) { c.modifyWorldTransform(Transform{}); }, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PdfPageContentTest, EmptyContentIsABareDictionary)
+{
+    PSPDFFile file;
+    PSPDFPage* page = file.addPage();
+    EXPECT_EQ(page->content().streamType(), PSPDFStreamType::pstNone);
+    page->content().fill();
+    EXPECT_EQ(page->content().streamType(), PSPDFStreamType::pstText);
+}
+
+} // namespace
+} // namespace brindle::pdf

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "graphics/bitmap.h"
+#include "pdf/byte_sink.h"
+#include "pdf/jpeg_encoder.h"
+#include "pdf/pdf_environment.h"
+#include "pdf/pdf_file.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace brindle::pdf::test {
+
+// A fixed clock and a seeded byte sequence, so saves compare byte for byte.
+class FixedEnvironment : public PSPDFEnvironment
+{
+public:
+    explicit FixedEnvironment(uint8_t seed = 1) : m_next(seed) {}
+    PSPDFDateTime localTime() override { return PSPDFDateTime{2024, 1, 2, 3, 4, 5}; }
+    void fillRandom(std::span<uint8_t> bytes) override
+    {
+        for (uint8_t& b : bytes)
+        {
+            m_next = uint8_t(m_next * 73 + 41);
+            b = m_next;
+        }
+    }
+
+private:
+    uint8_t m_next;
+};
+
+// Stands in for the platform's JPEG library: a recognisable byte string naming the call.
+class FakeJpegEncoder : public JpegEncoder
+{
+public:
+    std::vector<uint8_t> encode(const Bitmap& bitmap, int quality) override
+    {
+        lastQuality = quality;
+        std::string text =
+            "FAKEJPEG " + std::to_string(bitmap.width()) + "x" + std::to_string(bitmap.height());
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }
+    int lastQuality = -1;
+};
+
+inline std::string saveToString(PSPDFFile& file)
+{
+    VectorByteSink sink;
+    file.saveToStream(sink);
+    return std::string(sink.bytes().begin(), sink.bytes().end());
+}
+
+// A directory under the system's temporary folder, removed with everything in it.
+class TempDir
+{
+public:
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brindle-pdf-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary directory");
+        m_path = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::filesystem::path file(const std::string& name) const { return m_path / name; }
+    std::filesystem::path write(const std::string& name, const std::string& bytes) const
+    {
+        std::filesystem::path path = file(name);
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+        return path;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+struct CommandResult
+{
+    int exitCode = -1;
+    std::string output; // stdout and stderr
+};
+
+inline CommandResult runCommand(const std::string& command)
+{
+    CommandResult result;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe.get())) > 0)
+        result.output.append(buffer, n);
+    int status = pclose(pipe.release());
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+inline std::string quoted(const std::filesystem::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+inline std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace brindle::pdf::test
