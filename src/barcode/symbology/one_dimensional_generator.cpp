@@ -74,8 +74,9 @@ BitArray BarCodeOneDimensionalGenerator::calculatePattern(const std::u16string& 
     int32_t position = 0;
     writePattern(pattern, position, getStartPattern());
     const int32_t count = getCharacterCount(text);
+    const std::u16string encoded = getEncodedText(text);
     for (int32_t index = 1; index <= count; ++index)
-        addCharacterPattern(getEncodedText(text), pattern, index, position);
+        addCharacterPattern(encoded, pattern, index, position);
     writePattern(pattern, position, getStopPattern());
     return pattern;
 }
