@@ -11,6 +11,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -131,9 +132,44 @@ inline std::string patternOf(CustomBarCodeSymbology& symbology, const std::u16st
     return "?";
 }
 
+// Paints text at its natural size (times scale, for the fit modes) with a 20 px white margin
+// and answers what zxing-cpp reads, or the error.
+inline std::string paintAndRead(CustomBarCodeSymbology& symbology, const std::u16string& text,
+                                ZXing::BarcodeFormat format, float scale = 1.0f, bool code39Extended = false,
+                                bool code39Checksum = false)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    if (symbology.calculateSize(text, Font{}, width, height) != BarCodeErrorType::bceNone)
+        return "invalid text";
+    const Rect rect{20, 20, 20 + int32_t(float(width) * scale), 20 + int32_t(float(height) * scale)};
+    BitmapPainter painter(rect.right + 20, rect.bottom + 20);
+    if (symbology.paint(painter, rect, text, Font{}) != BarCodeErrorType::bceNone)
+        return "not painted";
+    return decode(painter.bitmap, format, code39Extended, code39Checksum);
+}
+
 inline std::u16string u16(const std::string& ascii)
 {
     return std::u16string(ascii.begin(), ascii.end());
+}
+
+// For test names: ASCII as it is, anything else as \u escapes.
+inline std::string ascii(std::u16string_view text)
+{
+    std::string result;
+    for (char16_t c : text)
+    {
+        if (c >= 32 && c < 127)
+            result.push_back(char(c));
+        else
+        {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04X", unsigned(c));
+            result += escape;
+        }
+    }
+    return result;
 }
 
 } // namespace brindle::test

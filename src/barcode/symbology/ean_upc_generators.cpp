@@ -1,0 +1,425 @@
+#include "barcode/symbology/ean_upc_generators.h"
+
+#include "barcode/symbology/bar_code_custom_painter.h"
+#include "barcode/symbology/custom_bar_code_symbology.h"
+#include "graphics/rounding.h"
+#include "graphics/text_format.h"
+
+#include <array>
+
+namespace brindle {
+
+namespace {
+
+// ISO/IEC 15420, number sets A (L, odd parity), B (G, even parity) and C (R), by digit.
+constexpr std::array<std::string_view, 10> setL{"0001101", "0011001", "0010011", "0111101", "0100011",
+                                                "0110001", "0101111", "0111011", "0110111", "0001011"};
+constexpr std::array<std::string_view, 10> setG{"0100111", "0110011", "0011011", "0100001", "0011101",
+                                                "0111001", "0000101", "0010001", "0001001", "0010111"};
+constexpr std::array<std::string_view, 10> setR{"1110010", "1100110", "1101100", "1000010", "1011100",
+                                                "1001110", "1010000", "1000100", "1001000", "1110100"};
+
+// EAN-13: number sets of digits 2 to 7 by the first digit ('1' = L, '2' = G).
+constexpr std::array<std::string_view, 10> ean13Parity{"111111", "112122", "112212", "112221", "121122",
+                                                       "122112", "122211", "121212", "121221", "122121"};
+
+// UPC-E: number sets of the six digits by check digit, for number systems 0 and 1.
+constexpr std::array<std::array<std::string_view, 2>, 10> upcEParity{{
+    //  NS 0      NS 1
+    {"222111", "111222"}, // check digit 0
+    {"221211", "112122"}, // 1
+    {"221121", "112212"}, // 2
+    {"221112", "112221"}, // 3
+    {"212211", "121122"}, // 4
+    {"211221", "122112"}, // 5
+    {"211122", "122211"}, // 6
+    {"212121", "121212"}, // 7
+    {"212112", "121221"}, // 8
+    {"211212", "122121"}, // 9
+}};
+
+constexpr std::string_view startGuard = "101";
+constexpr std::string_view centreGuard = "01010";
+constexpr std::string_view endGuard = "101";
+constexpr std::string_view upcEEndGuard = "010101";
+
+// Pattern entries that reach down between the digit groups: the guards' bars, and in UPC-A the
+// first and last digits' modules as well.
+constexpr std::array<int32_t, 6> ean13Guards{0, 2, 46, 48, 92, 94};
+constexpr std::array<int32_t, 6> ean8Guards{0, 2, 32, 34, 64, 66};
+constexpr std::array<int32_t, 20> upcAGuards{0,  2,  3,  4,  5,  6,  7,  8,  9,  46,
+                                             48, 85, 86, 87, 88, 89, 90, 91, 92, 94};
+constexpr std::array<int32_t, 5> upcEGuards{0, 2, 46, 48, 50};
+
+constexpr int32_t digitModules = 7;
+constexpr int32_t guardBarExtension = 5; // modules below the other bars
+constexpr double fontPointsPerModule = 8.3;
+
+// Validation keeps anything but digits out; a stray character counts as 0 rather than reading
+// outside the tables.
+int32_t digitValue(char16_t c)
+{
+    return c >= u'0' && c <= u'9' ? int32_t(c - u'0') : 0;
+}
+
+int32_t digitAt(const std::u16string& text, int32_t index)
+{
+    return index >= 0 && size_t(index) < text.size() ? digitValue(text[size_t(index)]) : 0;
+}
+
+std::string_view digitPattern(char set, int32_t digit)
+{
+    return set == '2' ? setG[size_t(digit)] : setL[size_t(digit)];
+}
+
+// The modulo-10 check digit of GS1 numbers: weight 3 on the digit nearest the check digit, then
+// 1 and 3 alternating to the left.
+char16_t gs1CheckDigit(std::u16string_view digits)
+{
+    int32_t sum = 0;
+    int32_t weight = 3;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it)
+    {
+        sum += digitValue(*it) * weight;
+        weight = 4 - weight;
+    }
+    return char16_t(u'0' + (10 - sum % 10) % 10);
+}
+
+std::u16string safeSubstr(const std::u16string& text, size_t first, size_t count)
+{
+    return first < text.size() ? text.substr(first, count) : std::u16string();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// BarCodeEANUPCGenerator
+
+void BarCodeEANUPCGenerator::correctText(std::u16string& text)
+{
+    const size_t digits = size_t(m_layout.dataDigits);
+    if (text.size() < digits)
+        text.insert(0, digits - text.size(), u'0');
+    else if (text.size() > digits)
+        text.resize(digits);
+    if (m_layout.checkDigitInCorrection)
+        text.push_back(calculateCheckDigit(text));
+}
+
+BarCodeErrorType BarCodeEANUPCGenerator::validateText(const std::u16string& text)
+{
+    for (char16_t c : text)
+        if (c < u'0' || c > u'9')
+            return BarCodeErrorType::bceInvalidCharacters;
+    return BarCodeErrorType::bceNone;
+}
+
+std::u16string BarCodeEANUPCGenerator::getDisplayText(const std::u16string& text)
+{
+    return getEncodedText(text);
+}
+
+int32_t BarCodeEANUPCGenerator::getSymbolHeight()
+{
+    return m_layout.symbolHeight * moduleWidth();
+}
+
+int32_t BarCodeEANUPCGenerator::calculateFontSize(const Rect& rect, const Font& font,
+                                                  const std::u16string& text)
+{
+    const float scale =
+        getHorizontalScale(Size{rect.width(), rect.height()}, calculateContentSize(text, font));
+    return truncToZero(double(scale) * moduleWidth() * fontPointsPerModule);
+}
+
+int32_t BarCodeEANUPCGenerator::getTextHeight(const std::u16string& text, const Font& font)
+{
+    Font digits = font;
+    digits.size = truncToZero(moduleWidth() * fontPointsPerModule);
+    adjustFontSize(std::u16string(m_layout.fontSample), m_layout.groupBoxWidth * moduleWidth(), digits);
+    return BarCodeEANTypeGenerator::getTextHeight(text, digits);
+}
+
+Rect BarCodeEANUPCGenerator::calculateTextRect(const Rect&, const Rect& bounds)
+{
+    return bounds;
+}
+
+int32_t BarCodeEANUPCGenerator::getLeftQuietZone()
+{
+    return m_layout.leftQuietZone;
+}
+
+int32_t BarCodeEANUPCGenerator::getRightQuietZone()
+{
+    return m_layout.rightQuietZone;
+}
+
+std::u16string BarCodeEANUPCGenerator::getEncodedText(const std::u16string& text)
+{
+    if (int32_t(text.size()) == m_layout.dataDigits)
+        return text + calculateCheckDigit(text);
+    return text;
+}
+
+int32_t BarCodeEANUPCGenerator::getCharacterPatternLength()
+{
+    return digitModules;
+}
+
+std::string_view BarCodeEANUPCGenerator::getStartPattern()
+{
+    return startGuard;
+}
+
+std::string_view BarCodeEANUPCGenerator::getStopPattern()
+{
+    return m_layout.stopPattern;
+}
+
+float BarCodeEANUPCGenerator::getGuardBarHeight(float moduleWidth, float symbolHeight)
+{
+    return symbolHeight + float(guardBarExtension) * moduleWidth;
+}
+
+BitArray BarCodeEANUPCGenerator::calculateGuardBars(const std::u16string& text)
+{
+    BitArray guards = BarCodeEANTypeGenerator::calculateGuardBars(text);
+    for (int32_t module : m_layout.guardModules)
+        if (size_t(module) < guards.size())
+            guards[size_t(module)] = Bit::bit1;
+    return guards;
+}
+
+char16_t BarCodeEANUPCGenerator::calculateCheckDigit(const std::u16string& digits)
+{
+    return gs1CheckDigit(std::u16string_view(digits).substr(0, size_t(m_layout.dataDigits)));
+}
+
+BarCodeEANUPCGenerator::GroupRow BarCodeEANUPCGenerator::groupRow(const Rect& textRect, const Scales& scales)
+{
+    return {truncToZero(float(textRect.top) + scales[1]),
+            roundHalfEven(float(textRect.bottom) - float(getBottomQuietZone()) * scales[0])};
+}
+
+Rect BarCodeEANUPCGenerator::drawGroup(const std::u16string& display, size_t first, size_t count, float left,
+                                       float width, const GroupRow& row, uint32_t format, const Font& font)
+{
+    Rect box;
+    box.left = roundHalfEven(left);
+    box.right = roundHalfEven(float(box.left) + width);
+    box.top = row.top;
+    box.bottom = row.bottom;
+    drawGroupIn(display, first, count, box, format, font);
+    return box;
+}
+
+void BarCodeEANUPCGenerator::drawGroupIn(const std::u16string& display, size_t first, size_t count,
+                                         const Rect& box, uint32_t format, const Font& font)
+{
+    painter().drawText(box, safeSubstr(display, first, count), format, font);
+}
+
+// ---------------------------------------------------------------------------------------------
+// EAN-13
+
+BarCodeEAN13Generator::BarCodeEAN13Generator()
+    : BarCodeEANUPCGenerator(Layout{12, 11, 7, 70, 43, u"00000", endGuard, ean13Guards, true})
+{}
+
+int32_t BarCodeEAN13Generator::getPatternLength(const std::u16string& text)
+{
+    // The centre guard is added; the first digit has no pattern of its own.
+    return BarCodeEANUPCGenerator::getPatternLength(text) + int32_t(centreGuard.size()) - digitModules;
+}
+
+void BarCodeEAN13Generator::addCharacterPattern(const std::u16string& encodedText, BitArray& pattern,
+                                                int32_t index, int32_t& position)
+{
+    const int32_t digit = digitAt(encodedText, index - 1);
+    if (index == 1)
+        return;
+    if (index <= 7)
+    {
+        const std::string_view parity = ean13Parity[size_t(digitAt(encodedText, 0))];
+        writePattern(pattern, position, digitPattern(parity[size_t(index - 2)], digit));
+        return;
+    }
+    if (index == 8)
+        writePattern(pattern, position, centreGuard);
+    writePattern(pattern, position, setR[size_t(digit)]);
+}
+
+void BarCodeEAN13Generator::drawSymbolText(const std::u16string& text, const Rect& textRect,
+                                           const Scales& scales, const Font& font)
+{
+    const std::u16string display = getDisplayText(text);
+    const GroupRow row = groupRow(textRect, scales);
+    const float m = scales[0];
+    const float left = float(textRect.left);
+    drawGroupIn(display, 0, 1, Rect{textRect.left, row.top, roundHalfEven(left + 10 * m), row.bottom},
+                tfSingleLine, font);
+    const Rect first =
+        drawGroup(display, 1, 6, left + 11 * m + 3 * m, 43 * m, row, tfSingleLine | tfCenter, font);
+    drawGroup(display, 7, 6, float(first.right) + 3 * m, 43 * m, row, tfSingleLine | tfCenter, font);
+}
+
+// ---------------------------------------------------------------------------------------------
+// EAN-8
+
+BarCodeEAN8Generator::BarCodeEAN8Generator()
+    : BarCodeEANUPCGenerator(Layout{7, 7, 7, 55, 29, u"0000", endGuard, ean8Guards, true})
+{}
+
+int32_t BarCodeEAN8Generator::getPatternLength(const std::u16string& text)
+{
+    return BarCodeEANUPCGenerator::getPatternLength(text) + int32_t(centreGuard.size());
+}
+
+void BarCodeEAN8Generator::addCharacterPattern(const std::u16string& encodedText, BitArray& pattern,
+                                               int32_t index, int32_t& position)
+{
+    const int32_t digit = digitAt(encodedText, index - 1);
+    if (index <= 4)
+    {
+        writePattern(pattern, position, setL[size_t(digit)]);
+        return;
+    }
+    if (index == 5)
+        writePattern(pattern, position, centreGuard);
+    writePattern(pattern, position, setR[size_t(digit)]);
+}
+
+void BarCodeEAN8Generator::drawSymbolText(const std::u16string& text, const Rect& textRect,
+                                          const Scales& scales, const Font& font)
+{
+    const std::u16string display = getDisplayText(text);
+    const GroupRow row = groupRow(textRect, scales);
+    const float m = scales[0];
+    const Rect first = drawGroup(display, 0, 4, float(textRect.left) + 7 * m + 3 * m, 29 * m, row,
+                                 tfSingleLine | tfCenter, font);
+    drawGroup(display, 4, 4, float(first.right) + 3 * m, 29 * m, row, tfSingleLine | tfCenter, font);
+}
+
+// ---------------------------------------------------------------------------------------------
+// UPC-A
+
+BarCodeUPCAGenerator::BarCodeUPCAGenerator()
+    : BarCodeEANUPCGenerator(Layout{11, 9, 9, 70, 36, u"0000", endGuard, upcAGuards, true})
+{}
+
+int32_t BarCodeUPCAGenerator::getPatternLength(const std::u16string& text)
+{
+    return BarCodeEANUPCGenerator::getPatternLength(text) + int32_t(centreGuard.size());
+}
+
+void BarCodeUPCAGenerator::addCharacterPattern(const std::u16string& encodedText, BitArray& pattern,
+                                               int32_t index, int32_t& position)
+{
+    const int32_t digit = digitAt(encodedText, index - 1);
+    if (index <= 6)
+    {
+        writePattern(pattern, position, setL[size_t(digit)]);
+        return;
+    }
+    if (index == 7)
+        writePattern(pattern, position, centreGuard);
+    writePattern(pattern, position, setR[size_t(digit)]);
+}
+
+void BarCodeUPCAGenerator::drawSymbolText(const std::u16string& text, const Rect& textRect,
+                                          const Scales& scales, const Font& font)
+{
+    const std::u16string display = getDisplayText(text);
+    const GroupRow row = groupRow(textRect, scales);
+    const float m = scales[0];
+    const float left = float(textRect.left);
+    drawGroupIn(display, 0, 1, Rect{textRect.left, row.top, roundHalfEven(left + 8 * m), row.bottom},
+                tfSingleLine, font);
+    const Rect first =
+        drawGroup(display, 1, 5, left + 9 * m + 10 * m, 36 * m, row, tfSingleLine | tfCenter, font);
+    const Rect second =
+        drawGroup(display, 6, 5, float(first.right) + 3 * m, 36 * m, row, tfSingleLine | tfCenter, font);
+    drawGroupIn(display, 11, 1,
+                Rect{roundHalfEven(float(second.right) + 11 * m), row.top, textRect.right, row.bottom},
+                tfSingleLine | tfRight, font);
+}
+
+// ---------------------------------------------------------------------------------------------
+// UPC-E
+
+BarCodeUPCEGenerator::BarCodeUPCEGenerator()
+    : BarCodeEANUPCGenerator(Layout{7, 9, 7, 70, 43, u"0000", upcEEndGuard, upcEGuards, false})
+{}
+
+BarCodeErrorType BarCodeUPCEGenerator::validateText(const std::u16string& text)
+{
+    const BarCodeErrorType error = BarCodeEANUPCGenerator::validateText(text);
+    if (error != BarCodeErrorType::bceNone)
+        return error;
+    // Looks at the first character as typed, before the padding puts zeros in front of it.
+    if (!text.empty() && text[0] != u'0' && text[0] != u'1')
+        return BarCodeErrorType::bceInvalidCharacters;
+    return BarCodeErrorType::bceNone;
+}
+
+std::u16string BarCodeUPCEGenerator::expandToUPCA(const std::u16string& digits)
+{
+    std::u16string d = digits.substr(0, 7);
+    d.resize(7, u'0');
+    const std::u16string ns = d.substr(0, 1);
+    // ISO/IEC 15420 zero suppression: the last of the six digits says where the zeros were taken out.
+    switch (d[6])
+    {
+    case u'0':
+    case u'1':
+    case u'2':
+        return ns + d.substr(1, 2) + d[6] + u"0000" + d.substr(3, 3);
+    case u'3':
+        return ns + d.substr(1, 3) + u"00000" + d.substr(4, 2);
+    case u'4':
+        return ns + d.substr(1, 4) + u"00000" + d.substr(5, 1);
+    default:
+        return ns + d.substr(1, 5) + u"0000" + d[6];
+    }
+}
+
+char16_t BarCodeUPCEGenerator::calculateCheckDigit(const std::u16string& digits)
+{
+    return gs1CheckDigit(expandToUPCA(digits));
+}
+
+int32_t BarCodeUPCEGenerator::getPatternLength(const std::u16string& text)
+{
+    // Number system and check digit have no pattern: the parity of the six digits carries them.
+    return BarCodeEANUPCGenerator::getPatternLength(text) - 2 * digitModules;
+}
+
+void BarCodeUPCEGenerator::addCharacterPattern(const std::u16string& encodedText, BitArray& pattern,
+                                               int32_t index, int32_t& position)
+{
+    if (index <= 1 || index >= 8)
+        return;
+    const size_t numberSystem = digitAt(encodedText, 0) == 1 ? 1 : 0;
+    const std::string_view parity = upcEParity[size_t(digitAt(encodedText, 7))][numberSystem];
+    writePattern(pattern, position, digitPattern(parity[size_t(index - 2)], digitAt(encodedText, index - 1)));
+}
+
+void BarCodeUPCEGenerator::drawSymbolText(const std::u16string& text, const Rect& textRect,
+                                          const Scales& scales, const Font& font)
+{
+    const std::u16string display = getDisplayText(text);
+    const GroupRow row = groupRow(textRect, scales);
+    const float m = scales[0];
+    const float left = float(textRect.left);
+    drawGroupIn(display, 0, 1, Rect{textRect.left, row.top, roundHalfEven(left + 8 * m), row.bottom},
+                tfSingleLine, font);
+    const Rect digits =
+        drawGroup(display, 1, 6, left + 9 * m + 3 * m, 43 * m, row, tfSingleLine | tfCenter, font);
+    drawGroupIn(display, 7, 1,
+                Rect{roundHalfEven(float(digits.right) + 6 * m), row.top, textRect.right, row.bottom},
+                tfSingleLine | tfRight, font);
+}
+
+} // namespace brindle
