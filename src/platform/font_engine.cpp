@@ -1,0 +1,503 @@
+#include "platform/font_engine.h"
+
+#include "graphics/rounding.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <tuple>
+#include <unordered_map>
+
+namespace brindle {
+
+namespace {
+
+struct PatternDeleter
+{
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+
+struct FontSetDeleter
+{
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
+
+struct FaceDeleter
+{
+    void operator()(FT_Face f) const { FT_Done_Face(f); }
+};
+using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
+
+struct LibraryDeleter
+{
+    void operator()(FT_Library l) const { FT_Done_FreeType(l); }
+};
+using LibraryPtr = std::unique_ptr<FT_LibraryRec_, LibraryDeleter>;
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+// Rendered glyphs are dropped all at once beyond this, so a long-running window stays bounded.
+constexpr size_t kGlyphCacheBytes = size_t(32) << 20;
+
+std::vector<char32_t> codePoints(std::u16string_view text)
+{
+    std::vector<char32_t> result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF)
+        {
+            result.push_back(0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+            ++i;
+        }
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            result.push_back(kReplacementCharacter);
+        else
+            result.push_back(c);
+    }
+    return result;
+}
+
+// Control characters have no glyph in any face; searching the fallbacks for them is wasted time.
+bool worthFallback(char32_t c)
+{
+    return c >= 0x20 && !(c >= 0x7F && c < 0xA0);
+}
+
+std::string patternString(FcPattern* pattern, const char* object)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, 0, &value) == FcResultMatch && value)
+        return reinterpret_cast<const char*>(value);
+    return {};
+}
+
+int patternInt(FcPattern* pattern, const char* object, int fallback)
+{
+    int value = fallback;
+    return FcPatternGetInteger(pattern, object, 0, &value) == FcResultMatch ? value : fallback;
+}
+
+bool patternBool(FcPattern* pattern, const char* object)
+{
+    FcBool value = FcFalse;
+    return FcPatternGetBool(pattern, object, 0, &value) == FcResultMatch && value;
+}
+
+int scaleRounded(long units, int em, int unitsPerEm)
+{
+    return int(std::lround(double(units) * em / unitsPerEm));
+}
+
+int roundedPixels(FT_Pos value26_6)
+{
+    return int((value26_6 + 32) >> 6);
+}
+
+} // namespace
+
+// An opened face with the synthesis fontconfig asks for when the family lacks the style.
+struct LoadedFace
+{
+    FacePtr face;
+    bool embolden = false;
+    bool oblique = false;
+    int currentEm = -1;
+
+    bool setEm(int em)
+    {
+        if (currentEm == em)
+            return true;
+        currentEm = FT_Set_Pixel_Sizes(face.get(), 0, FT_UInt(em)) == 0 ? em : -1;
+        return currentEm == em;
+    }
+
+    // Loads a glyph into the face's slot at em pixels, hinted as the screen draws it.
+    bool load(int em, FT_UInt glyph)
+    {
+        if (!setEm(em) || FT_Load_Glyph(face.get(), glyph, FT_LOAD_DEFAULT) != 0)
+            return false;
+        if (embolden)
+            FT_GlyphSlot_Embolden(face->glyph);
+        if (oblique)
+            FT_GlyphSlot_Oblique(face->glyph);
+        return true;
+    }
+};
+
+// What one family and style request resolved to.
+struct FaceFamily
+{
+    ResolvedFont resolved;
+    LoadedFace* primary = nullptr;
+    PatternPtr request; // substituted, kept for the fallback search
+    FontSetPtr fallbacks;
+    bool fallbacksSorted = false;
+    std::unordered_map<char32_t, LoadedFace*> fallbackFor; // nullptr: no face has it
+};
+
+struct GlyphRef
+{
+    LoadedFace* face = nullptr;
+    FT_UInt index = 0;
+    int advance = 0;
+};
+
+struct SizedFont
+{
+    GlyphLine lineMetrics; // metrics and decoration, no glyphs
+    std::unordered_map<char32_t, GlyphRef> glyphs;
+};
+
+struct FontEngine::Impl
+{
+    LibraryPtr library; // declared first: destroyed after every face
+    std::map<std::tuple<std::string, int, bool, bool>, std::unique_ptr<LoadedFace>> faces;
+    std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<FaceFamily>> families;
+    std::map<std::pair<FaceFamily*, int>, std::unique_ptr<SizedFont>> sizes;
+    std::map<std::tuple<LoadedFace*, int, FT_UInt>, std::shared_ptr<const GlyphImage>> images;
+    size_t imageBytes = 0;
+
+    Impl()
+    {
+        if (!FcInit())
+            throw std::runtime_error("fontconfig could not be initialised");
+        FT_Library raw = nullptr;
+        if (FT_Init_FreeType(&raw) != 0)
+            throw std::runtime_error("FreeType could not be initialised");
+        library.reset(raw);
+    }
+
+    LoadedFace* openFace(const std::string& file, int index, bool embolden, bool oblique)
+    {
+        auto key = std::make_tuple(file, index, embolden, oblique);
+        auto it = faces.find(key);
+        if (it != faces.end())
+            return it->second.get();
+        FT_Face raw = nullptr;
+        if (FT_New_Face(library.get(), file.c_str(), index, &raw) != 0)
+            throw std::runtime_error("cannot open the font file \"" + file + "\"");
+        auto face = std::make_unique<LoadedFace>();
+        face->face.reset(raw);
+        face->embolden = embolden;
+        face->oblique = oblique;
+        return faces.emplace(key, std::move(face)).first->second.get();
+    }
+
+    // A face chosen by fontconfig, with synthetic bold or slant when the face lacks the style.
+    LoadedFace* openMatched(FcPattern* match, bool bold, bool italic)
+    {
+        std::string file = patternString(match, FC_FILE);
+        if (file.empty())
+            throw std::runtime_error("fontconfig returned a font without a file");
+        bool embolden = bold && (patternBool(match, FC_EMBOLDEN) ||
+                                 patternInt(match, FC_WEIGHT, FC_WEIGHT_BOLD) < FC_WEIGHT_DEMIBOLD);
+        bool oblique = italic && patternInt(match, FC_SLANT, FC_SLANT_ITALIC) == FC_SLANT_ROMAN;
+        return openFace(file, patternInt(match, FC_INDEX, 0), embolden, oblique);
+    }
+
+    FaceFamily& family(const Font& font)
+    {
+        const bool bold = font.style & fsBold;
+        const bool italic = font.style & fsItalic;
+        auto key = std::make_tuple(font.name, bold, italic);
+        auto it = families.find(key);
+        if (it != families.end())
+            return *it->second;
+
+        PatternPtr request(FcPatternCreate());
+        if (!request)
+            throw std::bad_alloc();
+        FcPatternAddString(request.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(font.name.c_str()));
+        FcPatternAddInteger(request.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(request.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(request.get(), FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
+        FcDefaultSubstitute(request.get());
+        FcResult result = FcResultNoMatch;
+        PatternPtr match(FcFontMatch(nullptr, request.get(), &result));
+        if (!match)
+            throw std::runtime_error("no font found for the family \"" + font.name + "\"");
+
+        auto entry = std::make_unique<FaceFamily>();
+        entry->primary = openMatched(match.get(), bold, italic);
+        entry->resolved =
+            ResolvedFont{patternString(match.get(), FC_FAMILY), patternString(match.get(), FC_STYLE),
+                         patternString(match.get(), FC_FILE), patternInt(match.get(), FC_INDEX, 0)};
+        entry->request = std::move(request);
+        return *families.emplace(key, std::move(entry)).first->second;
+    }
+
+    LoadedFace* fallbackFace(FaceFamily& family, char32_t c, bool bold, bool italic)
+    {
+        auto it = family.fallbackFor.find(c);
+        if (it != family.fallbackFor.end())
+            return it->second;
+        if (!family.fallbacksSorted)
+        {
+            family.fallbacksSorted = true;
+            FcResult result = FcResultNoMatch;
+            family.fallbacks.reset(FcFontSort(nullptr, family.request.get(), FcTrue, nullptr, &result));
+        }
+        LoadedFace* found = nullptr;
+        for (int i = 0; family.fallbacks && i < family.fallbacks->nfont && !found; ++i)
+        {
+            FcPattern* candidate = family.fallbacks->fonts[i];
+            FcCharSet* charset = nullptr;
+            if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &charset) != FcResultMatch ||
+                !FcCharSetHasChar(charset, c))
+                continue;
+            PatternPtr prepared(FcFontRenderPrepare(nullptr, family.request.get(), candidate));
+            if (!prepared)
+                continue;
+            try
+            {
+                LoadedFace* face = openMatched(prepared.get(), bold, italic);
+                if (FT_Get_Char_Index(face->face.get(), c) != 0)
+                    found = face;
+            }
+            catch (const std::runtime_error&)
+            {
+                // an unreadable font file is skipped like a face without the character
+            }
+        }
+        family.fallbackFor.emplace(c, found);
+        return found;
+    }
+
+    SizedFont& sized(FaceFamily& family, int em)
+    {
+        auto key = std::make_pair(&family, em);
+        auto it = sizes.find(key);
+        if (it != sizes.end())
+            return *it->second;
+        auto entry = std::make_unique<SizedFont>();
+        if (em > 0)
+            measureFace(*family.primary, em, entry->lineMetrics);
+        return *sizes.emplace(key, std::move(entry)).first->second;
+    }
+
+    static void measureFace(LoadedFace& loaded, int em, GlyphLine& line)
+    {
+        FT_Face face = loaded.face.get();
+        const int unitsPerEm = face->units_per_EM;
+        FontMetrics& m = line.metrics;
+        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        const bool hasOs2 = os2 && os2->version != 0xFFFF;
+        if (unitsPerEm == 0)
+        {
+            // a bitmap-only face: its strike's own metrics
+            loaded.setEm(em);
+            m.ascent = roundedPixels(face->size->metrics.ascender);
+            m.descent = roundedPixels(-face->size->metrics.descender);
+        }
+        else if (hasOs2 && (os2->usWinAscent != 0 || os2->usWinDescent != 0))
+        {
+            m.ascent = scaleRounded(os2->usWinAscent, em, unitsPerEm);
+            m.descent = scaleRounded(os2->usWinDescent, em, unitsPerEm);
+        }
+        else
+        {
+            m.ascent = scaleRounded(face->ascender, em, unitsPerEm);
+            m.descent = scaleRounded(-long(face->descender), em, unitsPerEm);
+        }
+        m.height = m.ascent + m.descent;
+
+        const int perEm = unitsPerEm == 0 ? em : unitsPerEm;
+        line.underlineThickness = std::max(1, scaleRounded(face->underline_thickness, em, perEm));
+        line.underlineOffset = std::max(1, scaleRounded(-long(face->underline_position), em, perEm) -
+                                               line.underlineThickness / 2);
+        if (hasOs2 && os2->yStrikeoutSize > 0 && unitsPerEm != 0)
+        {
+            line.strikeOutThickness = std::max(1, scaleRounded(os2->yStrikeoutSize, em, unitsPerEm));
+            line.strikeOutOffset = scaleRounded(os2->yStrikeoutPosition, em, unitsPerEm);
+        }
+        else
+        {
+            line.strikeOutThickness = line.underlineThickness;
+            line.strikeOutOffset = m.ascent / 3;
+        }
+    }
+
+    GlyphRef glyph(FaceFamily& family, SizedFont& size, int em, char32_t c, const Font& font)
+    {
+        auto it = size.glyphs.find(c);
+        if (it != size.glyphs.end())
+            return it->second;
+        GlyphRef ref{family.primary, FT_Get_Char_Index(family.primary->face.get(), c), 0};
+        if (ref.index == 0 && worthFallback(c))
+        {
+            if (LoadedFace* fallback = fallbackFace(family, c, font.style & fsBold, font.style & fsItalic))
+            {
+                ref.face = fallback;
+                ref.index = FT_Get_Char_Index(fallback->face.get(), c);
+            }
+        }
+        if (ref.face->load(em, ref.index))
+            ref.advance = roundedPixels(ref.face->face->glyph->advance.x);
+        size.glyphs.emplace(c, ref);
+        return ref;
+    }
+
+    std::shared_ptr<const GlyphImage> image(const GlyphRef& ref, int em)
+    {
+        auto key = std::make_tuple(ref.face, em, ref.index);
+        auto it = images.find(key);
+        if (it != images.end())
+            return it->second;
+        auto rendered = std::make_shared<GlyphImage>();
+        if (ref.face->load(em, ref.index))
+        {
+            FT_GlyphSlot slot = ref.face->face->glyph;
+            if (slot->format == FT_GLYPH_FORMAT_BITMAP || FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0)
+                copyCoverage(slot, *rendered);
+        }
+        if (imageBytes + rendered->coverage.size() > kGlyphCacheBytes)
+        {
+            images.clear();
+            imageBytes = 0;
+        }
+        imageBytes += rendered->coverage.size();
+        return images.emplace(key, std::move(rendered)).first->second;
+    }
+
+    static void copyCoverage(FT_GlyphSlot slot, GlyphImage& out)
+    {
+        const FT_Bitmap& bitmap = slot->bitmap;
+        const int width = int(bitmap.width);
+        const int height = int(bitmap.rows);
+        if (width <= 0 || height <= 0 || !bitmap.buffer)
+            return;
+        out.left = slot->bitmap_left;
+        out.top = slot->bitmap_top;
+        out.width = width;
+        out.height = height;
+        out.coverage.assign(size_t(width) * size_t(height), 0);
+        const int pitch = std::abs(bitmap.pitch);
+        for (int y = 0; y < height; ++y)
+        {
+            // a negative pitch stores the bottom row first
+            const unsigned char* src = bitmap.buffer + size_t(bitmap.pitch < 0 ? height - 1 - y : y) * pitch;
+            uint8_t* dst = out.coverage.data() + size_t(y) * width;
+            for (int x = 0; x < width; ++x)
+            {
+                switch (bitmap.pixel_mode)
+                {
+                case FT_PIXEL_MODE_GRAY:
+                    dst[x] = bitmap.num_grays == 256
+                                 ? src[x]
+                                 : uint8_t(src[x] * 255 / std::max(1, bitmap.num_grays - 1));
+                    break;
+                case FT_PIXEL_MODE_MONO:
+                    dst[x] = (src[x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
+                    break;
+                case FT_PIXEL_MODE_BGRA:
+                    dst[x] = src[x * 4 + 3];
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+};
+
+FontEngine::FontEngine() = default;
+FontEngine::~FontEngine() = default;
+
+std::shared_ptr<FontEngine> FontEngine::shared()
+{
+    static const std::shared_ptr<FontEngine> engine = std::make_shared<FontEngine>();
+    return engine;
+}
+
+bool FontEngine::isStarted() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_impl != nullptr;
+}
+
+FontEngine::Impl& FontEngine::impl()
+{
+    if (!m_impl)
+        m_impl = std::make_unique<Impl>();
+    return *m_impl;
+}
+
+int FontEngine::emPixels(int points)
+{
+    if (points <= 0)
+        return 0;
+    return std::min(mulDiv(points, 96, 72), kMaxEmPixels);
+}
+
+ResolvedFont FontEngine::resolve(const Font& font)
+{
+    std::lock_guard lock(m_mutex);
+    return impl().family(font).resolved;
+}
+
+FontMetrics FontEngine::fontMetrics(const Font& font)
+{
+    const int em = emPixels(font.size);
+    if (em == 0)
+        return {};
+    std::lock_guard lock(m_mutex);
+    Impl& engine = impl();
+    return engine.sized(engine.family(font), em).lineMetrics.metrics;
+}
+
+int FontEngine::textWidth(const Font& font, std::u16string_view text)
+{
+    const int em = emPixels(font.size);
+    if (em == 0 || text.empty())
+        return 0;
+    std::lock_guard lock(m_mutex);
+    Impl& engine = impl();
+    FaceFamily& family = engine.family(font);
+    SizedFont& size = engine.sized(family, em);
+    int width = 0;
+    for (char32_t c : codePoints(text))
+        width += engine.glyph(family, size, em, c, font).advance;
+    return width;
+}
+
+GlyphLine FontEngine::renderLine(const Font& font, std::u16string_view text)
+{
+    const int em = emPixels(font.size);
+    if (em == 0)
+        return {};
+    std::lock_guard lock(m_mutex);
+    Impl& engine = impl();
+    FaceFamily& family = engine.family(font);
+    SizedFont& size = engine.sized(family, em);
+    GlyphLine line = size.lineMetrics;
+    int pen = 0;
+    for (char32_t c : codePoints(text))
+    {
+        GlyphRef ref = engine.glyph(family, size, em, c, font);
+        std::shared_ptr<const GlyphImage> image = engine.image(ref, em);
+        if (!image->coverage.empty())
+            line.glyphs.push_back({pen, std::move(image)});
+        pen += ref.advance;
+    }
+    line.width = pen;
+    return line;
+}
+
+void installScreenMetrics()
+{
+    setScreenMetrics(std::make_shared<FontEngineMetrics>(FontEngine::shared()));
+}
+
+} // namespace brindle

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "graphics/font.h"
+#include "graphics/text_metrics.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brindle {
+
+// The face fontconfig picked for a font description.
+struct ResolvedFont
+{
+    std::string family; // e.g. "DejaVu Sans" for "Tahoma"
+    std::string style;  // e.g. "Bold"
+    std::string file;
+    int index = 0; // face index within file
+};
+
+// One rendered glyph: coverage 0..255, rows top to bottom, placed from the pen on the baseline.
+struct GlyphImage
+{
+    int left = 0; // pen to the first column
+    int top = 0;  // first row above the baseline
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> coverage;
+};
+
+struct PlacedGlyph
+{
+    int penX = 0; // from the start of the line
+    std::shared_ptr<const GlyphImage> image;
+};
+
+// One line of text ready to draw, in pixels of the 96 dpi screen.
+struct GlyphLine
+{
+    FontMetrics metrics;
+    int width = 0;
+    std::vector<PlacedGlyph> glyphs;
+    int underlineOffset = 0; // top of the underline below the baseline
+    int underlineThickness = 0;
+    int strikeOutOffset = 0; // top of the strike-out line above the baseline
+    int strikeOutThickness = 0;
+};
+
+// Fonts looked up by family name through fontconfig and measured with FreeType the way a 96 dpi
+// screen measures them: the em is round(points * 96 / 72) pixels, advances are whole hinted
+// pixels without kerning, ascent and descent are the face's Windows metrics (OS/2 usWinAscent /
+// usWinDescent, else hhea) scaled to that em and rounded, and a line is ascent + descent high.
+// Characters the face lacks come from fontconfig's fallback face for them, else the face's
+// missing-glyph box; unpaired surrogates count as U+FFFD. A size of 0 points or less measures
+// and draws as nothing; ems above kMaxEmPixels are measured and drawn at kMaxEmPixels.
+//
+// Nothing is opened before the first measurement or glyph: constructing the engine is free, so a
+// picture without text never pays for fontconfig's and FreeType's start-up. Resolved faces,
+// advances and rendered glyphs are cached. Safe to call from several threads.
+class FontEngine
+{
+public:
+    static constexpr int kMaxEmPixels = 4096; // keeps one rendered glyph to a few megabytes
+
+    FontEngine();
+    ~FontEngine();
+    FontEngine(const FontEngine&) = delete;
+    FontEngine& operator=(const FontEngine&) = delete;
+
+    // The engine that installScreenMetrics() and raster canvases share by default.
+    static std::shared_ptr<FontEngine> shared();
+
+    // Whether fontconfig and FreeType have been started.
+    bool isStarted() const;
+
+    // Throws std::runtime_error when fontconfig or FreeType cannot start or no face is found.
+    ResolvedFont resolve(const Font& font);
+    FontMetrics fontMetrics(const Font& font);
+    int textWidth(const Font& font, std::u16string_view text);
+    GlyphLine renderLine(const Font& font, std::u16string_view text);
+
+    static int emPixels(int points);
+
+private:
+    struct Impl;
+    Impl& impl(); // starts the engine on first use; call with m_mutex held
+
+    mutable std::mutex m_mutex;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Screen metrics measured by a FontEngine.
+class FontEngineMetrics : public TextMetrics
+{
+public:
+    explicit FontEngineMetrics(std::shared_ptr<FontEngine> engine) : m_engine(std::move(engine)) {}
+    FontMetrics fontMetrics(const Font& font) override { return m_engine->fontMetrics(font); }
+    int textWidth(const Font& font, std::u16string_view text) override
+    {
+        return m_engine->textWidth(font, text);
+    }
+
+private:
+    std::shared_ptr<FontEngine> m_engine;
+};
+
+// Makes FontEngine::shared() the process's screen metrics. Opens nothing.
+void installScreenMetrics();
+
+} // namespace brindle
