@@ -1,0 +1,198 @@
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace brindle {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public testing::Test
+{
+public:
+    AtomicFileTest()
+    {
+        std::string pattern = (fs::path(testing::TempDir()) / "brindle-atomic-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        m_folder = pattern;
+    }
+    ~AtomicFileTest() override { fs::remove_all(m_folder); }
+
+    std::string path(const std::string& name) const { return (m_folder / name).string(); }
+
+    static void writeText(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    static std::string readText(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    static mode_t modeOf(const std::string& path)
+    {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+
+    // Every entry below the folder, so a temporary file left anywhere shows.
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(m_folder))
+            names.push_back(fs::relative(entry.path(), m_folder).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    fs::path m_folder;
+};
+
+class UmaskGuard
+{
+public:
+    explicit UmaskGuard(mode_t mask) : m_previous(umask(mask)) {}
+    ~UmaskGuard() { umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+TEST_F(AtomicFileTest, WritesANewFileWithTheUsualPermissions)
+{
+    UmaskGuard mask(027);
+    writeFileAtomically(path("out.png"), std::string_view("picture"));
+
+    EXPECT_EQ(readText(path("out.png")), "picture");
+    EXPECT_EQ(modeOf(path("out.png")), mode_t(0640));
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.png"});
+}
+
+TEST_F(AtomicFileTest, ReplacesAFileAndKeepsItsPermissions)
+{
+    writeText(path("out.png"), "an older and longer picture");
+    chmod(path("out.png").c_str(), 0600);
+    const std::vector<uint8_t> bytes{0, 1, 2, 255};
+
+    writeFileAtomically(path("out.png"), bytes);
+
+    EXPECT_EQ(readText(path("out.png")), std::string("\0\1\2\xFF", 4));
+    EXPECT_EQ(modeOf(path("out.png")), mode_t(0600));
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.png"});
+}
+
+struct FailureCase
+{
+    const char* name;
+    std::function<std::string(AtomicFileTest&)> prepare; // answers the target
+    int errorNumber;
+    std::vector<std::string> entriesAfter;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AtomicFileFailureTest : public AtomicFileTest, public testing::WithParamInterface<FailureCase>
+{};
+
+TEST_P(AtomicFileFailureTest, NamesTheFileAndLeavesEverythingAsItWas)
+{
+    const FailureCase& c = GetParam();
+    const std::string target = c.prepare(*this);
+    try
+    {
+        writeFileAtomically(target, std::string_view("new picture"));
+        FAIL() << "the write should fail";
+    }
+    catch (const IoError& error)
+    {
+        EXPECT_EQ(error.path(), target);
+        EXPECT_EQ(error.errorNumber(), c.errorNumber);
+        const std::string message = error.what();
+        EXPECT_NE(message.find("\"" + target + "\""), std::string::npos) << message;
+        EXPECT_NE(message.find(std::strerror(c.errorNumber)), std::string::npos) << message;
+    }
+    EXPECT_EQ(entries(), c.entriesAfter);
+    for (const char* kept : {"keep.txt", "out.png/keep.txt"})
+    {
+        if (fs::is_regular_file(path(kept)))
+        {
+            EXPECT_EQ(readText(path(kept)), "kept");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, AtomicFileFailureTest,
+    testing::Values(
+        FailureCase{"FolderMissing", [](AtomicFileTest& t) { return t.path("missing/out.png"); }, ENOENT, {}},
+        FailureCase{"FolderIsAFile",
+                    [](AtomicFileTest& t) {
+                        t.writeText(t.path("keep.txt"), "kept");
+                        return t.path("keep.txt/out.png");
+                    },
+                    ENOTDIR,
+                    {"keep.txt"}},
+        FailureCase{"TargetIsAFolder",
+                    [](AtomicFileTest& t) {
+                        fs::create_directory(t.path("out.png"));
+                        t.writeText(t.path("out.png/keep.txt"), "kept");
+                        return t.path("out.png");
+                    },
+                    EISDIR,
+                    {"out.png", "out.png/keep.txt"}},
+        FailureCase{"EmptyPath", [](AtomicFileTest&) { return std::string(); }, ENOENT, {}}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// Root ignores permissions, so a failure in the middle of writing is forced with the file size
+// limit instead: the write stops with EFBIG after the first 4 KiB.
+TEST_F(AtomicFileTest, AWriteFailingHalfwayLeavesTheOldFileByteForByte)
+{
+    const std::string target = path("out.png");
+    writeText(target, "the old picture");
+    const std::vector<uint8_t> large(64 * 1024, 0xAB);
+
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 4096;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int errorNumber = 0;
+    try
+    {
+        writeFileAtomically(target, large);
+    }
+    catch (const IoError& error)
+    {
+        errorNumber = error.errorNumber();
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(errorNumber, EFBIG);
+    EXPECT_EQ(readText(target), "the old picture");
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.png"});
+}
+
+} // namespace
+} // namespace brindle
