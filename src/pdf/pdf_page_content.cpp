@@ -122,7 +122,8 @@ void PSPDFPageContent::setScaleFactor(float factor)
 
 PSPDFStreamType PSPDFPageContent::streamType() const
 {
-    return m_contentStream.empty() ? PSPDFStreamType::pstNone : PSPDFStreamType::pstText;
+    // Also when empty: a page's /Contents must be a stream, and readers reject a bare dictionary.
+    return PSPDFStreamType::pstText;
 }
 
 void PSPDFPageContent::writeStreamContent(PSPDFWriter& writer)

@@ -58,7 +58,7 @@ public:
     // Ignored for factor <= 0 or the current factor; otherwise one "cm" with the change.
     void setScaleFactor(float factor);
 
-    // A page whose content is empty has a bare dictionary instead of an empty stream.
+    // Always a stream, empty for a blank page.
     PSPDFStreamType streamType() const override;
     void writeStreamContent(PSPDFWriter& writer) override;
 

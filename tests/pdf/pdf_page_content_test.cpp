@@ -111,14 +111,5 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](auto& c) { c.modifyWorldTransform(Transform{}); }, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PdfPageContentTest, EmptyContentIsABareDictionary)
-{
-    PSPDFFile file;
-    PSPDFPage* page = file.addPage();
-    EXPECT_EQ(page->content().streamType(), PSPDFStreamType::pstNone);
-    page->content().fill();
-    EXPECT_EQ(page->content().streamType(), PSPDFStreamType::pstText);
-}
-
 } // namespace
 } // namespace brindle::pdf

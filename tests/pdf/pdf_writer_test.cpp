@@ -127,6 +127,20 @@ TEST(PdfWriterTest, DocumentWithoutPagesHasAnEmptyPageTree)
     EXPECT_NE(bytes.find("/Size 5\r\n"), std::string::npos); // info, catalog, resources, page tree
 }
 
+// A page's /Contents must be a stream even when nothing was drawn on it.
+TEST(PdfWriterTest, BlankPageHasAnEmptyContentStream)
+{
+    auto file = makeFile();
+    file->addPage();
+    const std::string bytes = saveToString(*file);
+    EXPECT_NE(bytes.find("6 0 obj\r\n<<\r\n/Length 7 0 R\r\n>>\r\nstream\r\n\r\nendstream\r\nendobj\r\n\r\n"
+                         "7 0 obj\r\n0\r\nendobj\r\n"),
+              std::string::npos);
+    test::TempDir dir;
+    const auto check = test::runCommand("qpdf --check " + test::quoted(dir.write("blank.pdf", bytes)));
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+}
+
 // Every xref entry must hold the offset of the line "k 0 obj", and startxref that of "xref".
 TEST(PdfWriterTest, CrossReferenceEntriesPointAtTheirObjects)
 {
