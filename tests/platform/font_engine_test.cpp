@@ -102,6 +102,19 @@ TEST(FontEngineTest, AnyUtf16IsMeasuredAndRendered)
         << "an unpaired surrogate stands for U+FFFD";
 }
 
+TEST(FontEngineTest, MissingCharactersComeFromAFallbackFace)
+{
+    FontEngine engine;
+    // DejaVu Sans lacks U+20BF (bitcoin sign), which Liberation Sans has; no installed face has
+    // U+0F00, which therefore shows the missing-glyph box.
+    GlyphLine fallback = engine.renderLine(tahoma(13), u"\x20BF");
+    GlyphLine missing = engine.renderLine(tahoma(13), u"\x0F00");
+    ASSERT_EQ(fallback.glyphs.size(), 1u);
+    ASSERT_EQ(missing.glyphs.size(), 1u);
+    EXPECT_NE(fallback.glyphs[0].image->coverage, missing.glyphs[0].image->coverage);
+    EXPECT_EQ(fallback.metrics.height, 20) << "a fallback face does not change the line";
+}
+
 TEST(FontEngineTest, StartsOnTheFirstMeasurementOnly)
 {
     FontEngine engine;
