@@ -50,6 +50,7 @@ public:
     void setSecurityOptions(const PSPDFSecurityOptions& value) { m_securityOptions.assign(value); }
 
     void setJpegEncoder(std::shared_ptr<JpegEncoder> encoder) { m_jpegEncoder = std::move(encoder); }
+    const std::shared_ptr<JpegEncoder>& jpegEncoder() const { return m_jpegEncoder; }
     // The clock and random source of saves; the system's unless set (tests fix it).
     void setEnvironment(std::shared_ptr<PSPDFEnvironment> environment);
 
