@@ -104,8 +104,6 @@ int roundedPixels(FT_Pos value26_6)
     return int((value26_6 + 32) >> 6);
 }
 
-} // namespace
-
 // An opened face with the synthesis fontconfig asks for when the family lacks the style.
 struct LoadedFace
 {
@@ -158,6 +156,8 @@ struct SizedFont
     GlyphLine lineMetrics; // metrics and decoration, no glyphs
     std::unordered_map<char32_t, GlyphRef> glyphs;
 };
+
+} // namespace
 
 struct FontEngine::Impl
 {
