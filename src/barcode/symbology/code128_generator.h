@@ -4,8 +4,39 @@
 
 namespace brindle {
 
-// Code 128 (ISO/IEC 15417): 11-module symbol characters in code sets A, B and C.
+// Code 128 (ISO/IEC 15417): 11-module symbol characters in code sets A, B and C, a modulo-103
+// check character and the 13-module stop character. The generator builds the whole character
+// sequence (start, set changes, data, check, stop) in getEncodedText, so there is no separate
+// start pattern.
+//
+// Inside the encoded text a symbol character is one code unit c of value c - 32 (c >= 32) or
+// c + 64 (c < 32): a set-B character is its own code unit, so is a set-A control character, a
+// set-C pair NN is NN + 32, and the special characters (Code C .. Stop, values 99..106) take
+// 131..138. Validation keeps every data code unit below 127, so data never collides with them.
 class BarCode128Generator : public BarCodeEANTypeGenerator
-{};
+{
+public:
+    // bceInvalidTextFormat for a character outside the character set, and for csC an odd
+    // length; Code 128 never answers bceInvalidCharacters.
+    BarCodeErrorType validateText(const std::u16string& text) override;
+    // The symbol widened to the display text when the text is shown and is wider.
+    Size calculateContentSize(const std::u16string& text, const Font& font) override;
+    int32_t getLeftQuietZone() override;
+    int32_t getRightQuietZone() override;
+    // Start, data with the set changes, check character and stop. An empty text gives the
+    // empty symbol Start B, check, Stop.
+    std::u16string getEncodedText(const std::u16string& text) override;
+    int32_t getCharacterPatternLength() override;
+    // The stop character's final two-module bar.
+    std::string_view getStopPattern() override;
+    void addCharacterPattern(const std::u16string& encodedText, BitArray& pattern, int32_t index,
+                             int32_t& position) override;
+
+    // True puts FNC1 right after the start character (GS1-128); plain Code 128 has none.
+    virtual bool hasLeadingFNC1();
+
+private:
+    BarCode128CharacterSet characterSet() const;
+};
 
 } // namespace brindle
