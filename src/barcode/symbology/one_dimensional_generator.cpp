@@ -7,6 +7,8 @@
 #include "graphics/text_format.h"
 #include "graphics/text_metrics.h"
 
+#include <cmath>
+
 namespace brindle {
 
 // ---------------------------------------------------------------------------------------------
@@ -181,6 +183,17 @@ BitArray BarCodeEANTypeGenerator::calculateGuardBars(const std::u16string& text)
 // ---------------------------------------------------------------------------------------------
 // BarCodeITFTypeGenerator
 
+namespace {
+// Element edges round halves up, all in the same direction, so that every element is drawn its
+// width rounded down or up. Halves to even would round the two edges of a narrow element that
+// follows a wide one at ratio 2.5 in opposite directions: at one pixel a module such a bar would
+// vanish or double, and readers refuse the symbol.
+int32_t elementEdge(float x)
+{
+    return int32_t(std::floor(x + 0.5f));
+}
+} // namespace
+
 int32_t BarCodeITFTypeGenerator::getSymbolWidth(const std::u16string& text)
 {
     const float mw = float(moduleWidth());
@@ -218,7 +231,7 @@ void BarCodeITFTypeGenerator::drawSymbol(const Rect& rect, const std::u16string&
         cursor += pattern[i] == Bit::bit1 ? wide : mw;
         if (i % 2 == 0) // bars; the spaces between them stay background
             painter().fillRect(
-                Rect{roundHalfEven(left), roundHalfEven(top), roundHalfEven(cursor), roundHalfEven(bottom)},
+                Rect{elementEdge(left), roundHalfEven(top), elementEdge(cursor), roundHalfEven(bottom)},
                 color);
     }
 }

@@ -84,7 +84,8 @@ public:
     int32_t getSymbolWidth(const std::u16string& text) override;
     // The symbol height plus one line of the font when the text is shown.
     Size calculateContentSize(const std::u16string& text, const Font& font) override;
-    // One fill per bar; a bar's edges are rounded separately, so equal bars may differ by a pixel.
+    // One fill per bar; a bar's edges are rounded separately (halves up), so equal bars may
+    // differ by a pixel, but each is drawn its width rounded down or up.
     void drawSymbol(const Rect& rect, const std::u16string& text, const Scales& scales) override;
 
 protected:

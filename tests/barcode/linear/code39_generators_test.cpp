@@ -137,20 +137,24 @@ const std::u16string allCode39Characters = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXY
 TEST(Code39ReaderTest, ZXingReadsEveryCharacterWithAndWithoutCheckCharacter)
 {
     FixedMetricsTest metrics;
-    for (float ratio : {3.0f, 2.5f, 2.0f})
+    // At odd module widths and ratio 2.5 wide elements end on half pixels.
+    for (int32_t moduleWidth : {2, 3})
     {
-        SCOPED_TRACE(ratio);
-        auto plain = make(false, false, 2);
-        plain->setWideNarrowRatio(ratio);
-        EXPECT_EQ(paintAndRead(*plain, allCode39Characters, ZXing::BarcodeFormat::Code39),
-                  "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
-        // The reader checks the modulo-43 character and takes it off.
-        auto checked = make(false, true, 2);
-        checked->setWideNarrowRatio(ratio);
-        EXPECT_EQ(
-            paintAndRead(*checked, allCode39Characters, ZXing::BarcodeFormat::Code39, 1.0f, false, true),
-            "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
-        EXPECT_EQ(paintAndRead(*checked, u"ABC", ZXing::BarcodeFormat::Code39), "ABCX");
+        for (float ratio : {3.0f, 2.5f, 2.0f})
+        {
+            SCOPED_TRACE(testing::Message() << moduleWidth << " px, ratio " << ratio);
+            auto plain = make(false, false, moduleWidth);
+            plain->setWideNarrowRatio(ratio);
+            EXPECT_EQ(paintAndRead(*plain, allCode39Characters, ZXing::BarcodeFormat::Code39),
+                      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
+            // The reader checks the modulo-43 character and takes it off.
+            auto checked = make(false, true, moduleWidth);
+            checked->setWideNarrowRatio(ratio);
+            EXPECT_EQ(
+                paintAndRead(*checked, allCode39Characters, ZXing::BarcodeFormat::Code39, 1.0f, false, true),
+                "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
+            EXPECT_EQ(paintAndRead(*checked, u"ABC", ZXing::BarcodeFormat::Code39), "ABCX");
+        }
     }
 }
 

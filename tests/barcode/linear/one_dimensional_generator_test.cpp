@@ -140,23 +140,63 @@ TEST_F(OneDimensionalGeneratorTest, WithoutTextGuardBarsKeepTheNormalHeightAndNo
     EXPECT_TRUE(painter.texts.empty());
 }
 
-TEST_F(OneDimensionalGeneratorTest, RoundsEveryEdgeOfAWideElementOnItsOwn)
+struct ElementCase
 {
+    int32_t moduleWidth;
+    float ratio;
+    const char16_t* text;
+    std::vector<FillCall> bars;
+    friend void PrintTo(const ElementCase& c, std::ostream* os)
+    {
+        *os << c.moduleWidth << " px, ratio " << c.ratio << ", " << ascii(c.text);
+    }
+};
+
+class ElementDrawingTest : public OneDimensionalGeneratorTest,
+                           public ::testing::WithParamInterface<ElementCase>
+{};
+
+TEST_P(ElementDrawingTest, RoundsTheEdgesOfEveryBarOnTheirOwnAndLosesNoNarrowBar)
+{
+    const ElementCase& c = GetParam();
     ElementSymbology symbology;
-    symbology.setModuleWidth(3);
-    symbology.setWideNarrowRatio(2.5f);
+    symbology.setModuleWidth(c.moduleWidth);
+    symbology.setWideNarrowRatio(c.ratio);
     symbology.setShowText(false);
-    // "0010101": narrow 3 px, wide 7.5 px; 60 + 4 x 3 + 3 x 7.5 = 94.5 -> 95 wide, 96 high,
-    // centred in 200 x 200 at (52, 52); the first bar starts after 30 px of quiet zone.
-    ASSERT_EQ(symbology.paint(painter, Rect{0, 0, 200, 200}, u"11", font), BarCodeErrorType::bceNone);
-    const std::vector<FillCall> expected{
-        {{82, 52, 85, 148}, clBlack},
-        {{88, 52, 96, 148}, clBlack},   // 88 .. 95.5
-        {{98, 52, 106, 148}, clBlack},  // 98.5 .. 106
-        {{109, 52, 116, 148}, clBlack}, // 109 .. 116.5
-    };
-    EXPECT_EQ(painter.fills, expected);
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_EQ(symbology.calculateSize(c.text, font, width, height), BarCodeErrorType::bceNone);
+    ASSERT_EQ(symbology.paint(painter, Rect{0, 0, width, height}, c.text, font), BarCodeErrorType::bceNone);
+    EXPECT_EQ(painter.fills, c.bars);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ratios, ElementDrawingTest,
+    ::testing::Values(
+        // "0010101" at 3 px and 7.5 px after 30 px of quiet zone: wide bars 8, 7 and 8 px wide.
+        ElementCase{3,
+                    2.5f,
+                    u"11",
+                    {{{30, 0, 33, 96}, clBlack},   // 30 .. 33
+                     {{36, 0, 44, 96}, clBlack},   // 36 .. 43.5
+                     {{47, 0, 54, 96}, clBlack},   // 46.5 .. 54
+                     {{57, 0, 65, 96}, clBlack}}}, // 57 .. 64.5
+        // "0010001" at 1 px and 2.5 px: the narrow bar after the wide one spans 15.5 .. 16.5 and
+        // stays one pixel wide.
+        ElementCase{1,
+                    2.5f,
+                    u"10",
+                    {{{10, 0, 11, 32}, clBlack},
+                     {{12, 0, 15, 32}, clBlack},
+                     {{16, 0, 17, 32}, clBlack},
+                     {{18, 0, 20, 32}, clBlack}}},
+        ElementCase{2,
+                    3.0f,
+                    u"10",
+                    {{{20, 0, 22, 64}, clBlack},
+                     {{24, 0, 30, 64}, clBlack},
+                     {{32, 0, 34, 64}, clBlack},
+                     {{36, 0, 42, 64}, clBlack}}}));
 
 TEST_F(OneDimensionalGeneratorTest, ElementSymbolWidthIsTheTruncatedSumPlusOne)
 {
