@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 namespace brindle {
@@ -37,12 +39,15 @@ mode_t currentUmask()
     return mask;
 }
 
-mode_t modeFor(const std::string& path)
+// Writing through a symbolic link keeps the link and replaces the file it points at, as
+// writing to the link would. A dangling link is replaced itself.
+std::string resolveLink(const std::string& path)
 {
-    struct stat existing;
-    if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        return existing.st_mode & 07777;
-    return 0666 & ~currentUmask();
+    struct stat link;
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return path;
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : path;
 }
 
 std::string folderOf(const std::string& path)
@@ -59,7 +64,9 @@ std::string folderOf(const std::string& path)
 class TemporaryFile
 {
 public:
-    TemporaryFile(const std::string& target, const std::string& folder) : m_target(target)
+    // Failures name shownPath, the path as the caller gave it.
+    TemporaryFile(const std::string& shownPath, const std::string& target, const std::string& folder)
+        : m_shownPath(shownPath), m_target(target)
     {
         m_path = folder + "/.brindle-XXXXXX";
         m_fd = mkostemp(m_path.data(), O_CLOEXEC);
@@ -98,9 +105,11 @@ public:
             fail(errno);
     }
 
-    void commit()
+    // durable: the data reaches the disk before the rename, so that a crash cannot leave an
+    // empty file where the old one was.
+    void commit(bool durable)
     {
-        if (fsync(m_fd) != 0)
+        if (durable && fsync(m_fd) != 0)
             fail(errno);
         int fd = m_fd;
         m_fd = -1;
@@ -112,8 +121,9 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(int errorNumber) { throw IoError(m_target, errorNumber); }
+    [[noreturn]] void fail(int errorNumber) { throw IoError(m_shownPath, errorNumber); }
 
+    std::string m_shownPath;
     std::string m_target;
     std::string m_path;
     int m_fd = -1;
@@ -142,13 +152,20 @@ void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes
 {
     if (path.empty())
         throw IoError(path, ENOENT);
-    const std::string folder = folderOf(path);
-    const mode_t mode = modeFor(path);
-    TemporaryFile file(path, folder);
+    const std::string target = resolveLink(path);
+    const std::string folder = folderOf(target);
+    struct stat existing;
+    const bool replacing = stat(target.c_str(), &existing) == 0;
+    const mode_t mode =
+        replacing && S_ISREG(existing.st_mode) ? existing.st_mode & 07777 : 0666 & ~currentUmask();
+    TemporaryFile file(path, target, folder);
     file.setMode(mode);
     file.write(bytes.data(), bytes.size());
-    file.commit();
-    syncFolder(folder);
+    // Only a replaced file has something to lose in a crash; a new one is not worth the two disk
+    // flushes that would dominate a script writing thousands of small pictures.
+    file.commit(replacing);
+    if (replacing)
+        syncFolder(folder);
 }
 
 void writeFileAtomically(const std::string& path, std::string_view text)

@@ -22,8 +22,9 @@ private:
     int m_errorNumber;
 };
 
-// Writes bytes to path all or nothing: into a temporary file in the target's folder, flushed to
-// the disk, then renamed over the target. On any failure the temporary file is removed, an
+// Writes bytes to path all or nothing: into a temporary file in the target's folder, then
+// renamed over the target (flushed to the disk first when it replaces a file; through a
+// symbolic link, the file the link points at is replaced). On any failure the temporary file is removed, an
 // existing target is left as it was, and IoError is thrown. A new file gets the permissions of a
 // normally created one (0666 less the umask); a replaced file keeps its permissions.
 void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);

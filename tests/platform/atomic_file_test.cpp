@@ -98,6 +98,19 @@ TEST_F(AtomicFileTest, ReplacesAFileAndKeepsItsPermissions)
     EXPECT_EQ(entries(), std::vector<std::string>{"out.png"});
 }
 
+TEST_F(AtomicFileTest, WritesThroughASymbolicLinkAndKeepsTheLink)
+{
+    fs::create_directory(path("real"));
+    writeText(path("real/picture.png"), "old");
+    fs::create_symlink("real/picture.png", path("link.png"));
+
+    writeFileAtomically(path("link.png"), std::string_view("new"));
+
+    EXPECT_TRUE(fs::is_symlink(path("link.png")));
+    EXPECT_EQ(readText(path("real/picture.png")), "new");
+    EXPECT_EQ(entries().size(), 3u); // the link, the folder and the file: no temporary file left
+}
+
 struct FailureCase
 {
     const char* name;
