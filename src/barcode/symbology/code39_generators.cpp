@@ -128,7 +128,7 @@ char16_t BarCode39Generator::checkCharacter(std::u16string_view characters)
     for (char16_t c : characters)
     {
         const int32_t value = valueOf(c);
-        if (value > 0)
+        if (value >= 0)
             sum += value;
     }
     return code39Table[size_t(sum % int32_t(code39Table.size()))].character;
