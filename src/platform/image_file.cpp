@@ -69,18 +69,39 @@ void onPngWrite(png_structp png, png_bytep data, size_t length)
 
 void onPngFlush(png_structp) {}
 
-bool runPng(PngWriter& writer, PngOutput& out, const Bitmap& bitmap)
+// Most pictures are black on white with grey text edges; as one grey channel they take a third
+// of the data to compress. Empty when a pixel has colour.
+std::vector<uint8_t> greyPixels(const Bitmap& bitmap)
+{
+    const std::vector<uint8_t>& rgb = bitmap.pixels();
+    std::vector<uint8_t> grey(rgb.size() / 3);
+    for (size_t i = 0, p = 0; p < grey.size(); i += 3, ++p)
+    {
+        if (rgb[i] != rgb[i + 1] || rgb[i] != rgb[i + 2])
+            return {};
+        grey[p] = rgb[i];
+    }
+    return grey;
+}
+
+// grey: the picture as one channel, or empty to write it as RGB. Nothing with a destructor may
+// be created here, since libpng reports errors by a long jump back to the setjmp.
+bool runPng(PngWriter& writer, PngOutput& out, const Bitmap& bitmap, const std::vector<uint8_t>& grey)
 {
     if (setjmp(png_jmpbuf(writer.png)))
         return false;
     png_set_write_fn(writer.png, &out, onPngWrite, onPngFlush);
     png_set_IHDR(writer.png, writer.info, png_uint_32(bitmap.width()), png_uint_32(bitmap.height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 grey.empty() ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Bars repeat row after row, which the Up filter turns into zeros; trying every filter on
+    // every row costs more than the rest of drawing and saving a symbol.
+    png_set_filter(writer.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_pHYs(writer.png, writer.info, kPixelsPerMetre, kPixelsPerMetre, PNG_RESOLUTION_METER);
     png_write_info(writer.png, writer.info);
     for (int y = 0; y < bitmap.height(); ++y)
-        png_write_row(writer.png, bitmap.row(y));
+        png_write_row(writer.png,
+                      grey.empty() ? bitmap.row(y) : grey.data() + size_t(y) * size_t(bitmap.width()));
     png_write_end(writer.png, nullptr);
     return true;
 }
@@ -176,7 +197,8 @@ std::vector<uint8_t> encodePng(const Bitmap& bitmap)
     writer.info = png_create_info_struct(writer.png);
     if (!writer.info)
         throw std::bad_alloc();
-    if (!runPng(writer, out, bitmap))
+    const std::vector<uint8_t> grey = greyPixels(bitmap);
+    if (!runPng(writer, out, bitmap, grey))
         throw std::runtime_error(std::string("PNG encoding failed: ") + out.error);
     return std::move(out.bytes);
 }

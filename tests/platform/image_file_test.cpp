@@ -36,7 +36,7 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at)
     return uint16_t(b[at] | b[at + 1] << 8);
 }
 
-TEST(ImageFileTest, PngIs24BitRgbThatLibpngReadsBack)
+TEST(ImageFileTest, AColourPngIs24BitRgbThatLibpngReadsBack)
 {
     const Bitmap original = gradient(7, 5);
     const std::vector<uint8_t> png = encodePng(original);
@@ -46,6 +46,24 @@ TEST(ImageFileTest, PngIs24BitRgbThatLibpngReadsBack)
     EXPECT_EQ(be32(png, 20), 5u);
     EXPECT_EQ(png[24], 8);
     EXPECT_EQ(png[25], 2);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+    EXPECT_EQ(pixels, original.pixels());
+}
+
+TEST(ImageFileTest, AGreyPictureIsWrittenAsOneGreyChannelWithTheSamePixels)
+{
+    Bitmap original(6, 4, clWhite);
+    for (int x = 0; x < 6; ++x)
+        original.setPixel(x, x % 4, rgb(uint8_t(40 * x), uint8_t(40 * x), uint8_t(40 * x)));
+    const std::vector<uint8_t> png = encodePng(original);
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png[25], 0); // colour type 0: grey
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
