@@ -1,0 +1,717 @@
+#include "app/frm_code_generator.h"
+
+#include "app/bar_code_widget.h"
+#include "app/format_picker.h"
+#include "app/save_dialog.h"
+#include "app/tab_control.h"
+#include "barcode/symbology/linear_symbologies.h"
+#include "barcode/symbology/qr_code_symbology.h"
+#include "platform/atomic_file.h"
+#include "platform/bar_code_image.h"
+#include "platform/image_file.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <optional>
+
+namespace brindle {
+
+namespace {
+
+// One row per tab of tcMain, in tab order.
+struct SymbologyTab
+{
+    const char* caption;
+    const char* className; // as the symbology registry knows it
+    const char* fileWord;  // in the proposed file name "Brindle_<fileWord>.<extension>"
+    const char* defaultText;
+};
+
+constexpr std::array<SymbologyTab, 13> kTabs{{
+    {"QR Code", "BarCodeQRCodeSymbology", "QRCode", "https://brindleqr.example"},
+    {"Code 11", "BarCode11Symbology", "Code11", "01234-56789"},
+    {"Code 39", "BarCode39Symbology", "Code39", "ABC-1234"},
+    {"Code 39 Extended", "BarCode39ExtendedSymbology", "Code39Ext", "Abc-123"},
+    {"Code 93", "BarCode93Symbology", "Code93", "ABC-1234"},
+    {"Code 93 Extended", "BarCode93ExtendedSymbology", "Code93Ext", "Abc-123"},
+    {"Code128", "BarCode128Symbology", "Code128", "Abc-123"},
+    {"EAN-8", "BarCodeEAN8Symbology", "EAN8", "0123456"},
+    {"EAN-13", "BarCodeEAN13Symbology", "EAN13", "012345678901"},
+    {"Interleaved 2 of 5", "BarCodeInterleaved2Of5Symbology", "Interleaved2of5", "012345678901"},
+    {"MSI", "BarCodeMSISymbology", "MSI", "012345678901"},
+    {"UPC-A", "BarCodeUPCASymbology", "UPC-A", "01234567890"},
+    {"UPC-E", "BarCodeUPCESymbology", "UPC-E", "0123456"},
+}};
+
+constexpr int kQRCodeTab = 0;
+
+bool offersSpecificProperties(int tab)
+{
+    return tab == 0 || tab == 2 || tab == 3 || tab == 6 || tab == 9;
+}
+
+// EAN and UPC size their digits themselves.
+bool offersFontSize(int tab)
+{
+    return tab != 7 && tab != 8 && tab != 11 && tab != 12;
+}
+
+bool offersWideNarrowRatio(int tab)
+{
+    return tab == 2 || tab == 3 || tab == 9;
+}
+
+// The values of cbImgFormats' items, in item order.
+struct ImgFileFormat
+{
+    const char* item;
+    const char* extension;
+    const char* filter; // empty for PDF, whose export asks for its file itself
+    std::optional<ImageFormat> imageFormat;
+};
+
+constexpr std::array<ImgFileFormat, 4> kImgFileFormats{{
+    {"Bitmap", "bmp", "Bitmap(*.bmp)|*.bmp", ImageFormat::Bmp},
+    {"JPG", "jpg", "JPEG Image(*.jpg)|*.jpg", ImageFormat::Jpeg},
+    {"PNG", "png", "PNG Image(*.png)|*.png", ImageFormat::Png},
+    {"PDF", "pdf", "", std::nullopt},
+}};
+
+constexpr int kPdfFormat = 3;
+
+// Font sizes of the form, in points, drawn at 96 dots per inch whatever the screen.
+QFont tahoma(int points)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize((points * 96 + 36) / 72);
+    return font;
+}
+
+// A spin edit's value as the handlers read it: the number it displays, so that a value the user
+// is still typing counts, and 0 while it shows no number at all.
+int spinEditValue(const QSpinBox& spin)
+{
+    bool ok = false;
+    const int value = spin.locale().toInt(spin.cleanText(), &ok);
+    return ok ? value : 0;
+}
+
+double spinEditValue(const QDoubleSpinBox& spin)
+{
+    bool ok = false;
+    const double value = spin.locale().toDouble(spin.cleanText(), &ok);
+    return ok ? value : 0.0;
+}
+
+template <typename Enum> std::optional<Enum> positionAs(const QComboBox& list, int count)
+{
+    const int position = list.currentIndex();
+    if (position < 0 || position >= count)
+        return std::nullopt;
+    return static_cast<Enum>(position);
+}
+
+std::optional<RotationAngle> rotationAngleOf(const QComboBox& list)
+{
+    return positionAs<RotationAngle>(list, 4);
+}
+
+std::optional<BarCodeFitMode> fitModeOf(const QComboBox& list)
+{
+    return positionAs<BarCodeFitMode>(list, 4);
+}
+
+QComboBox* fixedList(QWidget* parent, const char* name, const QStringList& items, int initial)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->addItems(items);
+    list->setCurrentIndex(initial);
+    return list;
+}
+
+// A check box that shows and executes an action, as a check box bound to an action does.
+QCheckBox* checkBoxFor(QAction* action, QWidget* parent, const char* name)
+{
+    auto* box = new QCheckBox(action->text(), parent);
+    box->setObjectName(QLatin1String(name));
+    box->setChecked(action->isChecked());
+    QObject::connect(box, &QCheckBox::clicked, action, [action] { action->trigger(); });
+    QObject::connect(action, &QAction::toggled, box, [box](bool checked) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(checked);
+    });
+    return box;
+}
+
+// The controls of a page line up in one column after the widest caption.
+void alignCaptions(QWidget* page)
+{
+    const QList<QLabel*> captions = page->findChildren<QLabel*>();
+    int widest = 0;
+    for (QLabel* caption : captions)
+        widest = std::max(widest, caption->sizeHint().width());
+    for (QLabel* caption : captions)
+        caption->setFixedWidth(widest);
+}
+
+QLineEdit* editOf(QWidget* spin)
+{
+    return spin->findChild<QLineEdit*>();
+}
+
+} // namespace
+
+FrmCodeGenerator::FrmCodeGenerator(QWidget* parent)
+    : QWidget(parent), m_saveDialog(std::make_unique<FileSaveDialog>())
+{
+    setObjectName(QStringLiteral("frmCodeGenerator"));
+    setWindowTitle(QStringLiteral("Brindle QR Generator"));
+    setFont(tahoma(8));
+    createComponents();
+    resize(700, 500);
+    connectHandlers();
+    formCreate();
+}
+
+FrmCodeGenerator::~FrmCodeGenerator() = default;
+
+brindle::BarCode& FrmCodeGenerator::barCode()
+{
+    return m_barCode->barCode();
+}
+
+void FrmCodeGenerator::setSaveDialog(std::unique_ptr<SaveDialog> dialog)
+{
+    m_saveDialog = std::move(dialog);
+}
+
+void FrmCodeGenerator::setErrorReporter(ErrorReporter reporter)
+{
+    m_errorReporter = std::move(reporter);
+}
+
+void FrmCodeGenerator::createComponents()
+{
+    m_acShowText = new QAction(QStringLiteral("Show Text"), this);
+    m_acShowText->setObjectName(QStringLiteral("acShowText"));
+    m_acChecksum = new QAction(QStringLiteral("Checksum"), this);
+    m_acChecksum->setObjectName(QStringLiteral("acChecksum"));
+    for (QAction* action : {m_acShowText, m_acChecksum})
+    {
+        action->setCheckable(true);
+        action->setChecked(true);
+    }
+
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(8, 8, 8, 8);
+    form->setSpacing(8);
+
+    m_tcMain = new TabControl(this);
+    m_tcMain->setObjectName(QStringLiteral("tcMain"));
+    for (const SymbologyTab& tab : kTabs)
+        m_tcMain->addTab(QString::fromLatin1(tab.caption));
+    form->addWidget(m_tcMain, 1);
+
+    auto* page = new QHBoxLayout(m_tcMain->page());
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    m_panel1 = new QWidget(m_tcMain->page());
+    m_panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* preview = new QVBoxLayout(m_panel1);
+    preview->setContentsMargins(3, 3, 3, 3);
+    m_barCode = new BarCodeWidget(m_panel1);
+    m_barCode->setObjectName(QStringLiteral("BarCode"));
+    preview->addWidget(m_barCode);
+    page->addWidget(m_panel1, 1);
+
+    m_bvlSeparator = new QFrame(m_tcMain->page());
+    m_bvlSeparator->setObjectName(QStringLiteral("bvlSeparator"));
+    m_bvlSeparator->setFrameShape(QFrame::VLine);
+    m_bvlSeparator->setFrameShadow(QFrame::Sunken);
+    m_bvlSeparator->setFixedWidth(2);
+    page->addWidget(m_bvlSeparator);
+
+    page->addWidget(createSettingsPanel());
+    form->addWidget(createBottomBar());
+}
+
+QWidget* FrmCodeGenerator::createSettingsPanel()
+{
+    m_lcSettings = new QWidget(m_tcMain->page());
+    m_lcSettings->setObjectName(QStringLiteral("lcSettings"));
+    m_lcSettings->setFixedWidth(280);
+    auto* panel = new QVBoxLayout(m_lcSettings);
+    panel->setContentsMargins(10, 10, 10, 10);
+
+    m_memText = new QPlainTextEdit(m_lcSettings);
+    m_memText->setObjectName(QStringLiteral("memText"));
+    m_memText->setFixedHeight(45);
+    m_memText->setPlainText(QStringLiteral("0123456789000"));
+    m_memText->installEventFilter(this);
+    auto* textCaption = new QLabel(QStringLiteral("Text"), m_lcSettings);
+    textCaption->setBuddy(m_memText);
+    panel->addWidget(textCaption);
+    panel->addWidget(m_memText);
+    panel->addSpacing(6);
+
+    m_lgCustomSettings = new QTabWidget(m_lcSettings);
+    m_lgCustomSettings->setObjectName(QStringLiteral("lgCustomSettings"));
+    m_lgCustomSettings->tabBar()->setUsesScrollButtons(false);
+    m_lgCustomSettings->tabBar()->setExpanding(true);
+    m_lgCustomSettings->addTab(createCommonPage(), QStringLiteral("Common Properties"));
+    m_lgCustomSettings->addTab(createSpecificPage(), QStringLiteral("Specific Properties"));
+    panel->addWidget(m_lgCustomSettings, 1);
+    return m_lcSettings;
+}
+
+QWidget* FrmCodeGenerator::createCommonPage()
+{
+    m_lgCommonProperties = new QWidget(m_lgCustomSettings);
+    m_lgCommonProperties->setObjectName(QStringLiteral("lgCommonProperties"));
+    auto* page = new QVBoxLayout(m_lgCommonProperties);
+
+    m_seFontSize = new QSpinBox(m_lgCommonProperties);
+    m_seFontSize->setObjectName(QStringLiteral("seFontSize"));
+    m_seFontSize->setRange(6, 30);
+    m_seFontSize->setValue(13);
+    m_liFontSize = addItem(page, "liFontSize", QStringLiteral("Font Size"), m_seFontSize);
+    m_cbRotationAngle = fixedList(m_lgCommonProperties, "cbRotationAngle", {"0", "-90", "90", "180"}, 0);
+    m_liRotationAngle = addItem(page, "liRotationAngle", QStringLiteral("Rotation Angle"), m_cbRotationAngle);
+    m_seModuleWidth = new QSpinBox(m_lgCommonProperties);
+    m_seModuleWidth->setObjectName(QStringLiteral("seModuleWidth"));
+    m_seModuleWidth->setRange(1, 20);
+    m_seModuleWidth->setValue(2);
+    m_liModuleSize = addItem(page, "liModuleSize", QStringLiteral("Module Size"), m_seModuleWidth);
+    m_cbFitMode =
+        fixedList(m_lgCommonProperties, "cbFitMode", {"Normal", "Stretch", "Proportional Stretch", "Fit"}, 0);
+    m_liFitMode = addItem(page, "liFitMode", QStringLiteral("Fit Mode"), m_cbFitMode);
+    m_chkShowText = checkBoxFor(m_acShowText, m_lgCommonProperties, "chkShowText");
+    m_liShowText = addItem(page, "liShowText", QString(), m_chkShowText);
+    page->addStretch(1);
+    alignCaptions(m_lgCommonProperties);
+    return m_lgCommonProperties;
+}
+
+QWidget* FrmCodeGenerator::createSpecificPage()
+{
+    m_lgSpecificProperties = new QWidget(m_lgCustomSettings);
+    m_lgSpecificProperties->setObjectName(QStringLiteral("lgSpecificProperties"));
+    auto* page = new QVBoxLayout(m_lgSpecificProperties);
+
+    m_seWideNarrowRatio = new QDoubleSpinBox(m_lgSpecificProperties);
+    m_seWideNarrowRatio->setObjectName(QStringLiteral("seWideNarrowRatio"));
+    m_seWideNarrowRatio->setDecimals(1);
+    m_seWideNarrowRatio->setRange(2.0, 3.0);
+    m_seWideNarrowRatio->setSingleStep(0.1); // Page Up and Page Down step ten times as far: 1.0
+    m_seWideNarrowRatio->setValue(2.0);
+    m_liWideNarrowRatio =
+        addItem(page, "liWideNarrowRatio", QStringLiteral("Wide Narrow Ratio"), m_seWideNarrowRatio);
+    m_chkChecksum = checkBoxFor(m_acChecksum, m_lgSpecificProperties, "chkChecksum");
+    m_liCheckSum = addItem(page, "liCheckSum", QString(), m_chkChecksum);
+    m_cbCharacterSet = fixedList(m_lgSpecificProperties, "cbCharacterSet", {"Auto", "A", "B", "C"}, 0);
+    m_liCharacterSet = addItem(page, "liCharacterSet", QStringLiteral("Character Set"), m_cbCharacterSet);
+    m_cbCompactionMode =
+        fixedList(m_lgSpecificProperties, "cbCompactionMode", {"Numeric", "AlphaNumeric", "Byte"}, 2);
+    m_liCompactionMode =
+        addItem(page, "liCompactionMode", QStringLiteral("Compaction Mode"), m_cbCompactionMode);
+    QStringList versions{QStringLiteral("Auto")};
+    for (int version = 1; version <= BarCodeQRCodeSymbology::maxVersion; ++version)
+        versions << QStringLiteral("Version %1").arg(version);
+    m_cbSizeVersion = fixedList(m_lgSpecificProperties, "cbSizeVersion", versions, 0);
+    m_liSizeVersion = addItem(page, "liSizeVersion", QStringLiteral("Size Version"), m_cbSizeVersion);
+    m_cbErrorCorrectionLevel =
+        fixedList(m_lgSpecificProperties, "cbErrorCorrectionLevel", {"L", "M", "Q", "H"}, 1);
+    m_liErrorCorrectionLevel = addItem(page, "liErrorCorrectionLevel",
+                                       QStringLiteral("Error Correction Level"), m_cbErrorCorrectionLevel);
+    page->addStretch(1);
+    alignCaptions(m_lgSpecificProperties);
+    return m_lgSpecificProperties;
+}
+
+QWidget* FrmCodeGenerator::addItem(QVBoxLayout* page, const char* name, const QString& caption,
+                                   QWidget* control)
+{
+    auto* item = new QWidget(page->parentWidget());
+    item->setObjectName(QLatin1String(name));
+    auto* row = new QHBoxLayout(item);
+    row->setContentsMargins(0, 0, 0, 0);
+    if (!caption.isEmpty())
+    {
+        auto* label = new QLabel(caption, item);
+        label->setBuddy(control);
+        row->addWidget(label);
+    }
+    row->addWidget(control, 1);
+    page->addWidget(item);
+    return item;
+}
+
+QWidget* FrmCodeGenerator::createBottomBar()
+{
+    m_panel2 = new QWidget(this);
+    m_panel2->setObjectName(QStringLiteral("Panel2"));
+    m_panel2->setFixedHeight(41);
+    auto* bar = new QHBoxLayout(m_panel2);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(6);
+    bar->addStretch(1);
+
+    m_cbImgFormats = new FormatPicker(m_panel2);
+    m_cbImgFormats->setObjectName(QStringLiteral("cbImgFormats"));
+    m_cbImgFormats->setFont(tahoma(10));
+    m_cbImgFormats->setFixedSize(126, 41);
+    m_cbImgFormats->setIconSize(QSize(32, 32));
+    const std::array<QIcon, 4> icons{
+        drawFormatIcon(QStringLiteral("BMP"), QColor(40, 110, 190), true),
+        drawFormatIcon(QStringLiteral("JPG"), QColor(220, 120, 30), true),
+        drawFormatIcon(QStringLiteral("PNG"), QColor(60, 150, 70), true),
+        drawFormatIcon(QStringLiteral("PDF"), QColor(200, 40, 40), false),
+    };
+    for (size_t value = 0; value < kImgFileFormats.size(); ++value)
+        m_cbImgFormats->addFormat(icons[value], QString::fromLatin1(kImgFileFormats[value].item),
+                                  QString::number(value));
+    m_cbImgFormats->setItemEnabled(kPdfFormat, false, QStringLiteral("PDF export is not available yet"));
+    m_cbImgFormats->setCurrentIndex(0);
+    bar->addWidget(m_cbImgFormats);
+
+    m_btnSave = new QPushButton(QStringLiteral("Save"), m_panel2);
+    m_btnSave->setObjectName(QStringLiteral("btnSave"));
+    m_btnSave->setFont(tahoma(13));
+    m_btnSave->setFixedSize(100, 41);
+    bar->addWidget(m_btnSave);
+    return m_panel2;
+}
+
+void FrmCodeGenerator::connectHandlers()
+{
+    connect(m_tcMain, &TabControl::changed, this, &FrmCodeGenerator::tcMainChange);
+    connect(m_memText, &QPlainTextEdit::textChanged, this, &FrmCodeGenerator::memTextPropertiesChange);
+    connect(m_acShowText, &QAction::triggered, this, &FrmCodeGenerator::memTextPropertiesChange);
+    connect(m_acChecksum, &QAction::triggered, this, &FrmCodeGenerator::memTextPropertiesChange);
+    connect(m_seFontSize, &QSpinBox::valueChanged, this, &FrmCodeGenerator::seFontSizeClick);
+    connect(m_seModuleWidth, &QSpinBox::valueChanged, this, &FrmCodeGenerator::seModuleWidthClick);
+    connect(m_cbRotationAngle, &QComboBox::currentIndexChanged, this,
+            &FrmCodeGenerator::cbRotationAngleClick);
+    connect(m_cbFitMode, &QComboBox::currentIndexChanged, this, &FrmCodeGenerator::cbFitModeClick);
+    connect(m_cbCompactionMode, &QComboBox::currentIndexChanged, this,
+            &FrmCodeGenerator::cbCompactionModeClick);
+    connect(m_cbErrorCorrectionLevel, &QComboBox::currentIndexChanged, this,
+            &FrmCodeGenerator::cbErrorCorrectionLevelClick);
+    connect(m_cbSizeVersion, &QComboBox::currentIndexChanged, this, &FrmCodeGenerator::cbSizeVersionClick);
+    connect(m_btnSave, &QPushButton::clicked, this, &FrmCodeGenerator::btnSaveClick);
+    // Spin edits keep their own Ctrl+C while they show selected text; see eventFilter.
+    editOf(m_seFontSize)->installEventFilter(this);
+    editOf(m_seModuleWidth)->installEventFilter(this);
+    editOf(m_seWideNarrowRatio)->installEventFilter(this);
+}
+
+void FrmCodeGenerator::formCreate()
+{
+    {
+        // Selecting the first tab here is not a change of the user's; tcMainChange follows below.
+        const QSignalBlocker blocker(m_tcMain);
+        m_tcMain->setTabIndex(0);
+    }
+    m_applyingChanges = false;
+    tcMainChange();
+    m_chkShowText->hide();
+}
+
+void FrmCodeGenerator::tcMainChange()
+{
+    const int tab = m_tcMain->tabIndex();
+    if (tab < 0 || tab >= int(kTabs.size()))
+        return;
+    m_applyingChanges = true;
+    const auto applied = qScopeGuard([this] { m_applyingChanges = false; });
+
+    brindle::BarCode& control = barCode();
+    control.setFontSize(spinEditValue(*m_seFontSize));
+
+    BarCodeProperties& properties = control.properties();
+    properties.beginUpdate();
+    // One repaint for the whole change, also when something below throws.
+    const auto updated = qScopeGuard([&properties] { properties.endUpdate(true); });
+
+    properties.setBarCodeSymbologyClassName(kTabs[size_t(tab)].className);
+
+    const bool specific = offersSpecificProperties(tab);
+    m_lgCustomSettings->setTabEnabled(1, specific);
+    if (!specific)
+        m_lgCustomSettings->setCurrentIndex(0);
+    m_liFontSize->setVisible(offersFontSize(tab));
+    m_liWideNarrowRatio->setVisible(offersWideNarrowRatio(tab));
+    m_liCheckSum->setVisible(m_liWideNarrowRatio->isVisibleTo(m_lgSpecificProperties));
+    m_liCharacterSet->setVisible(tab == 6);
+    m_liCompactionMode->setVisible(tab == kQRCodeTab);
+    m_liErrorCorrectionLevel->setVisible(m_liCompactionMode->isVisibleTo(m_lgSpecificProperties));
+    m_liSizeVersion->setVisible(m_liCompactionMode->isVisibleTo(m_lgSpecificProperties));
+
+    if (const auto angle = rotationAngleOf(*m_cbRotationAngle))
+        properties.setRotationAngle(*angle);
+    if (const auto fitMode = fitModeOf(*m_cbFitMode))
+        properties.setFitMode(*fitMode);
+    applyCharacterSet();
+    applyQRCodeSettings();
+    applyWideNarrowRatio();
+    applyChecksum();
+
+    // Fires the memo's change, which returns at once: the text reaches the control below.
+    m_memText->setPlainText(QString::fromLatin1(kTabs[size_t(tab)].defaultText));
+    {
+        const QSignalBlocker blocker(m_seModuleWidth);
+        m_seModuleWidth->setValue(tab == kQRCodeTab ? 5 : 2);
+    }
+    m_acShowText->setChecked(tab != kQRCodeTab);
+
+    control.setText(memoText());
+    properties.setShowText(m_acShowText->isChecked());
+    properties.setModuleWidth(spinEditValue(*m_seModuleWidth));
+}
+
+void FrmCodeGenerator::memTextPropertiesChange()
+{
+    if (m_applyingChanges)
+        return;
+    brindle::BarCode& control = barCode();
+    BarCodeProperties& properties = control.properties();
+    control.setText(memoText());
+    if (const int fontSize = spinEditValue(*m_seFontSize); fontSize > 0)
+        control.setFontSize(fontSize);
+    if (const auto angle = rotationAngleOf(*m_cbRotationAngle))
+        properties.setRotationAngle(*angle);
+    if (const int moduleWidth = spinEditValue(*m_seModuleWidth); moduleWidth > 0)
+        properties.setModuleWidth(moduleWidth);
+    if (const auto fitMode = fitModeOf(*m_cbFitMode))
+        properties.setFitMode(*fitMode);
+    properties.setShowText(m_acShowText->isChecked());
+    if (spinEditValue(*m_seWideNarrowRatio) > 0)
+        applyWideNarrowRatio();
+    applyChecksum();
+    applyCharacterSet();
+    applyQRCodeSettings();
+}
+
+void FrmCodeGenerator::seFontSizeClick()
+{
+    bool ok = false;
+    const int size = m_seFontSize->locale().toInt(m_seFontSize->cleanText(), &ok);
+    if (!ok)
+    {
+        reportError(QStringLiteral("'%1' is not a valid integer value").arg(m_seFontSize->cleanText()));
+        return;
+    }
+    barCode().setFontSize(size);
+}
+
+void FrmCodeGenerator::seModuleWidthClick()
+{
+    bool ok = false;
+    const int width = m_seModuleWidth->locale().toInt(m_seModuleWidth->cleanText(), &ok);
+    if (!ok)
+    {
+        reportError(QStringLiteral("'%1' is not a valid integer value").arg(m_seModuleWidth->cleanText()));
+        return;
+    }
+    barCode().properties().setModuleWidth(width);
+}
+
+void FrmCodeGenerator::cbRotationAngleClick()
+{
+    if (const auto angle = rotationAngleOf(*m_cbRotationAngle))
+        barCode().properties().setRotationAngle(*angle);
+}
+
+void FrmCodeGenerator::cbFitModeClick()
+{
+    if (const auto fitMode = fitModeOf(*m_cbFitMode))
+        barCode().properties().setFitMode(*fitMode);
+}
+
+// The QR Code lists are shown on the QR Code tab only; should one change on another tab anyway,
+// there is no QR Code symbology to take the value.
+void FrmCodeGenerator::cbCompactionModeClick()
+{
+    auto* qrCode = dynamic_cast<BarCodeQRCodeSymbology*>(barCode().properties().symbology());
+    if (const auto mode = positionAs<QRCodeCompactionMode>(*m_cbCompactionMode, 3); qrCode && mode)
+        qrCode->setCompactionMode(*mode);
+}
+
+void FrmCodeGenerator::cbErrorCorrectionLevelClick()
+{
+    auto* qrCode = dynamic_cast<BarCodeQRCodeSymbology*>(barCode().properties().symbology());
+    if (const auto level = positionAs<QRCodeErrorCorrectionLevel>(*m_cbErrorCorrectionLevel, 4);
+        qrCode && level)
+        qrCode->setErrorCorrectionLevel(*level);
+}
+
+void FrmCodeGenerator::cbSizeVersionClick()
+{
+    if (auto* qrCode = dynamic_cast<BarCodeQRCodeSymbology*>(barCode().properties().symbology()))
+        qrCode->setVersion(m_cbSizeVersion->currentIndex());
+}
+
+void FrmCodeGenerator::applyWideNarrowRatio()
+{
+    CustomBarCodeSymbology* symbology = barCode().properties().symbology();
+    const auto ratio = float(spinEditValue(*m_seWideNarrowRatio));
+    // Code 11 is a two-width symbology too but keeps its own ratio.
+    if (auto* itf = dynamic_cast<BarCodeInterleaved2Of5Symbology*>(symbology))
+        itf->setWideNarrowRatio(ratio);
+    else if (auto* code39 = dynamic_cast<BarCode39Symbology*>(symbology)) // and Code 39 Extended
+        code39->setWideNarrowRatio(ratio);
+}
+
+void FrmCodeGenerator::applyChecksum()
+{
+    CustomBarCodeSymbology* symbology = barCode().properties().symbology();
+    const bool checksum = m_acChecksum->isChecked();
+    if (auto* itf = dynamic_cast<BarCodeInterleaved2Of5Symbology*>(symbology))
+        itf->setChecksum(checksum);
+    else if (auto* code39 = dynamic_cast<BarCode39Symbology*>(symbology))
+        code39->setChecksum(checksum);
+}
+
+void FrmCodeGenerator::applyCharacterSet()
+{
+    auto* code128 = dynamic_cast<BarCode128Symbology*>(barCode().properties().symbology());
+    if (const auto set = positionAs<BarCode128CharacterSet>(*m_cbCharacterSet, 4); code128 && set)
+        code128->setCharacterSet(*set);
+}
+
+void FrmCodeGenerator::applyQRCodeSettings()
+{
+    auto* qrCode = dynamic_cast<BarCodeQRCodeSymbology*>(barCode().properties().symbology());
+    if (!qrCode)
+        return;
+    if (const auto mode = positionAs<QRCodeCompactionMode>(*m_cbCompactionMode, 3))
+        qrCode->setCompactionMode(*mode);
+    if (const auto level = positionAs<QRCodeErrorCorrectionLevel>(*m_cbErrorCorrectionLevel, 4))
+        qrCode->setErrorCorrectionLevel(*level);
+    qrCode->setVersion(m_cbSizeVersion->currentIndex());
+}
+
+void FrmCodeGenerator::btnSaveClick()
+{
+    const int tab = m_tcMain->tabIndex();
+    if (tab < 0)
+        return;
+
+    // The picture is taken as the preview shows it now, before the dialog covers the window.
+    Bitmap bitmap;
+    try
+    {
+        assignTo(barCode(), bitmap);
+    }
+    catch (const std::exception& error)
+    {
+        reportError(
+            QStringLiteral("The barcode could not be drawn: %1").arg(QString::fromLocal8Bit(error.what())));
+        return;
+    }
+
+    bool ok = false;
+    const int value = m_cbImgFormats->currentData().toString().toInt(&ok);
+    if (!ok || value < 0 || value >= int(kImgFileFormats.size()))
+    {
+        reportError(QStringLiteral("No file format is chosen."));
+        return;
+    }
+    const ImgFileFormat& format = kImgFileFormats[size_t(value)];
+    const QString proposedName =
+        QStringLiteral("Brindle_%1.%2")
+            .arg(QString::fromLatin1(kTabs[size_t(tab)].fileWord), QString::fromLatin1(format.extension));
+    if (!format.imageFormat)
+    {
+        reportError(QStringLiteral("PDF export is not available yet."));
+        return;
+    }
+
+    if (!m_saveDialog)
+        return;
+    const std::optional<QString> path =
+        m_saveDialog->execute(this, proposedName, QString::fromLatin1(format.filter));
+    if (!path)
+        return;
+    const std::string fileName = QFile::encodeName(*path).toStdString();
+    try
+    {
+        saveImage(bitmap, fileName, *format.imageFormat);
+    }
+    catch (const IoError& error)
+    {
+        reportError(QString::fromLocal8Bit(error.what()));
+    }
+    catch (const std::exception& error)
+    {
+        reportError(
+            QStringLiteral("Cannot write \"%1\": %2").arg(*path, QString::fromLocal8Bit(error.what())));
+    }
+}
+
+bool FrmCodeGenerator::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl+C copies the selected text of a text field, and the barcode when none is selected.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+    {
+        bool selection = false;
+        if (watched == m_memText)
+            selection = m_memText->textCursor().hasSelection();
+        else if (auto* edit = qobject_cast<QLineEdit*>(watched))
+            selection = edit->hasSelectedText();
+        else
+            return QWidget::eventFilter(watched, event);
+        if (!selection)
+        {
+            // Left unaccepted, the key goes on to the window's shortcut: the preview's "Copy".
+            event->ignore();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+std::u16string FrmCodeGenerator::memoText() const
+{
+    // The raw text keeps non-breaking spaces, which the plain text would turn into spaces; only the
+    // document's own line separators become line feeds.
+    QString text = m_memText->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text.toStdU16String();
+}
+
+void FrmCodeGenerator::reportError(const QString& message)
+{
+    if (m_errorReporter)
+        m_errorReporter(message);
+    else
+        QMessageBox::critical(this, windowTitle(), message);
+}
+
+} // namespace brindle

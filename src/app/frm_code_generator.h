@@ -1,0 +1,132 @@
+#pragma once
+
+#include "barcode/control/bar_code.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFrame;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QVBoxLayout;
+
+namespace brindle {
+
+class BarCodeWidget;
+class FormatPicker;
+class SaveDialog;
+class TabControl;
+
+// The generator window: thirteen symbology tabs, the preview, the settings panel and the bottom
+// bar with the format picker and "Save". The window holds no barcode logic: its handlers copy
+// the settings controls into the barcode control's properties and the current symbology, and
+// the control repaints itself when they change.
+//
+// Every component carries its name as its object name ("tcMain", "memText", "liFontSize",
+// "acShowText", ...), so that it can be found with findChild.
+class FrmCodeGenerator : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Shows error messages; the default puts them in a message box.
+    using ErrorReporter = std::function<void(const QString& message)>;
+
+    explicit FrmCodeGenerator(QWidget* parent = nullptr);
+    ~FrmCodeGenerator() override;
+
+    brindle::BarCode& barCode();
+    BarCodeWidget* barCodeWidget() const { return m_barCode; }
+    // True while tcMainChange runs.
+    bool applyingChanges() const { return m_applyingChanges; }
+
+    void setSaveDialog(std::unique_ptr<SaveDialog> dialog);
+    void setErrorReporter(ErrorReporter reporter);
+
+public slots:
+    void formCreate();
+    void tcMainChange();
+    void memTextPropertiesChange();
+    void seFontSizeClick();
+    void seModuleWidthClick();
+    void cbRotationAngleClick();
+    void cbFitModeClick();
+    void cbCompactionModeClick();
+    void cbErrorCorrectionLevelClick();
+    void cbSizeVersionClick();
+    void btnSaveClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createComponents();
+    QWidget* createSettingsPanel();
+    QWidget* createCommonPage();
+    QWidget* createSpecificPage();
+    QWidget* createBottomBar();
+    QWidget* addItem(QVBoxLayout* page, const char* name, const QString& caption, QWidget* control);
+    void connectHandlers();
+
+    void applyWideNarrowRatio();
+    void applyChecksum();
+    void applyCharacterSet();
+    void applyQRCodeSettings();
+    std::u16string memoText() const;
+    void reportError(const QString& message);
+
+    TabControl* m_tcMain = nullptr;
+    QWidget* m_panel1 = nullptr;
+    BarCodeWidget* m_barCode = nullptr;
+    QFrame* m_bvlSeparator = nullptr;
+    QWidget* m_lcSettings = nullptr;
+    QPlainTextEdit* m_memText = nullptr;
+    QTabWidget* m_lgCustomSettings = nullptr;
+    QWidget* m_lgCommonProperties = nullptr;
+    QWidget* m_lgSpecificProperties = nullptr;
+
+    QWidget* m_liFontSize = nullptr;
+    QWidget* m_liRotationAngle = nullptr;
+    QWidget* m_liModuleSize = nullptr;
+    QWidget* m_liFitMode = nullptr;
+    QWidget* m_liShowText = nullptr;
+    QWidget* m_liWideNarrowRatio = nullptr;
+    QWidget* m_liCheckSum = nullptr;
+    QWidget* m_liCharacterSet = nullptr;
+    QWidget* m_liCompactionMode = nullptr;
+    QWidget* m_liSizeVersion = nullptr;
+    QWidget* m_liErrorCorrectionLevel = nullptr;
+
+    QSpinBox* m_seFontSize = nullptr;
+    QComboBox* m_cbRotationAngle = nullptr;
+    QSpinBox* m_seModuleWidth = nullptr;
+    QComboBox* m_cbFitMode = nullptr;
+    QCheckBox* m_chkShowText = nullptr;
+    QDoubleSpinBox* m_seWideNarrowRatio = nullptr;
+    QCheckBox* m_chkChecksum = nullptr;
+    QComboBox* m_cbCharacterSet = nullptr;
+    QComboBox* m_cbCompactionMode = nullptr;
+    QComboBox* m_cbErrorCorrectionLevel = nullptr;
+    QComboBox* m_cbSizeVersion = nullptr;
+
+    QWidget* m_panel2 = nullptr;
+    FormatPicker* m_cbImgFormats = nullptr;
+    QPushButton* m_btnSave = nullptr;
+
+    QAction* m_acShowText = nullptr;
+    QAction* m_acChecksum = nullptr;
+
+    std::unique_ptr<SaveDialog> m_saveDialog;
+    ErrorReporter m_errorReporter;
+    bool m_applyingChanges = false;
+};
+
+} // namespace brindle

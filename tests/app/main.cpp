@@ -1,0 +1,29 @@
+#include "platform/font_engine.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// The offscreen platform says on every shown window that it cannot pass size hints on; that is
+// no news to these tests.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("does not support propagateSizeHints")))
+        return;
+    fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    qInstallMessageHandler(quietMessages);
+    QApplication application(argc, argv);
+    brindle::installScreenMetrics();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,227 @@
+#include "app_test_support.h"
+
+#include "app/format_picker.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <string>
+
+namespace brindle::testing {
+namespace {
+
+std::string decode(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const ZXing::ImageView view(rgb.constBits(), rgb.width(), rgb.height(), ZXing::ImageFormat::RGB,
+                                int(rgb.bytesPerLine()));
+    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setTryHarder(true));
+    return result.isValid() ? result.text() : std::string();
+}
+
+bool hasDarkPixels(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 64)
+                return true;
+    return false;
+}
+
+class SaveTest : public GeneratorWindowTest
+{
+protected:
+    void save(int format, const QString& path)
+    {
+        formats()->setCurrentIndex(format);
+        saveDialog->answer = path;
+        child<QPushButton>("btnSave")->click();
+    }
+
+    FormatPicker* formats() { return child<FormatPicker>("cbImgFormats"); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(SaveTest, TheFormatPickerOffersTheImageFormatsAndAnnouncesPdf)
+{
+    const char* const items[] = {"Bitmap", "JPG", "PNG", "PDF"};
+    ASSERT_EQ(formats()->count(), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(formats()->itemText(i), items[i]);
+        EXPECT_EQ(formats()->itemData(i).toString(), QString::number(i));
+        EXPECT_TRUE(formats()->itemIcon(i).availableSizes().contains(QSize(32, 32)));
+    }
+    EXPECT_EQ(formats()->currentIndex(), 0);
+    EXPECT_TRUE(formats()->isItemEnabled(2));
+    EXPECT_FALSE(formats()->isItemEnabled(3));
+    EXPECT_EQ(formats()->itemData(3, Qt::ToolTipRole).toString(), "PDF export is not available yet");
+}
+
+TEST_F(SaveTest, ProposesTheTabsFileNameWithTheFormatsOnlyFilter)
+{
+    const struct
+    {
+        int tab;
+        int format;
+        const char* fileName;
+        const char* filter;
+    } cases[] = {
+        {8, 2, "Brindle_EAN13.png", "PNG Image(*.png)|*.png"},
+        {3, 1, "Brindle_Code39Ext.jpg", "JPEG Image(*.jpg)|*.jpg"},
+        // A bitmap after a JPEG gets the bitmap filter alone.
+        {3, 0, "Brindle_Code39Ext.bmp", "Bitmap(*.bmp)|*.bmp"},
+        {0, 0, "Brindle_QRCode.bmp", "Bitmap(*.bmp)|*.bmp"},
+        {9, 1, "Brindle_Interleaved2of5.jpg", "JPEG Image(*.jpg)|*.jpg"},
+        {11, 2, "Brindle_UPC-A.png", "PNG Image(*.png)|*.png"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fileName);
+        selectTab(c.tab);
+        saveDialog->calls.clear();
+        formats()->setCurrentIndex(c.format);
+        saveDialog->answer.reset(); // the user cancels
+        child<QPushButton>("btnSave")->click();
+        ASSERT_EQ(saveDialog->calls.size(), 1u);
+        EXPECT_EQ(saveDialog->calls[0].fileName, c.fileName);
+        EXPECT_EQ(saveDialog->calls[0].filter, c.filter);
+    }
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST_F(SaveTest, EachFormatWritesThePictureThePreviewShows)
+{
+    selectTab(6);
+    const QImage preview = previewOnScreen();
+    const struct
+    {
+        int format;
+        const char* file;
+        const char* readerFormat;
+        bool lossless;
+    } cases[] = {
+        {0, "code.bmp", "bmp", true},
+        {1, "code.jpg", "jpeg", false},
+        {2, "code.png", "png", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const QString path = folder.filePath(QLatin1String(c.file));
+        save(c.format, path);
+        QImageReader reader(path);
+        EXPECT_EQ(reader.format(), c.readerFormat);
+        const QImage saved = reader.read().convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(saved.size(), preview.size());
+        if (c.lossless)
+        {
+            EXPECT_EQ(saved, preview);
+        }
+        EXPECT_EQ(decode(saved), "Abc-123");
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SaveTest, ASavedPngDecodesToTheText)
+{
+    const struct
+    {
+        int tab;
+        std::string text;
+    } cases[] = {
+        {0, "https://brindleqr.example"},
+        {0, "Grüße, 日本"},
+        {6, "Abc-123"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        selectTab(c.tab);
+        child<QPlainTextEdit>("memText")->setPlainText(QString::fromStdString(c.text));
+        const QString path = folder.filePath(QStringLiteral("decode.png"));
+        save(2, path);
+        EXPECT_EQ(decode(QImage(path)), c.text);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SaveTest, AnInvalidTextSavesTheErrorMessageThePreviewShows)
+{
+    selectTab(8);
+    child<QPlainTextEdit>("memText")->setPlainText(QStringLiteral("ABC"));
+    settle();
+    const QImage preview = previewOnScreen();
+    ASSERT_NE(window.barCode().barCodeErrorType(), BarCodeErrorType::bceNone);
+
+    const QString path = folder.filePath(QStringLiteral("message.png"));
+    save(2, path);
+
+    const QImage saved = QImage(path).convertToFormat(QImage::Format_RGB888);
+    EXPECT_EQ(saved, preview);
+    EXPECT_TRUE(hasDarkPixels(saved)); // the message's text
+    EXPECT_EQ(decode(saved), "");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SaveTest, AFailedWriteIsReportedWithTheFileAndLeavesNothingBehind)
+{
+    // A folder that is a file: no write under it can succeed, whoever runs the test.
+    QFile blocker(folder.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = folder.filePath(QStringLiteral("not-a-folder/code.png"));
+
+    save(2, path);
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains(path)) << errors[0].toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"not-a-folder"});
+}
+
+TEST_F(SaveTest, CtrlCCopiesThePictureUnlessTheMemoHasSelectedText)
+{
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* memo = child<QPlainTextEdit>("memText");
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->image().convertToFormat(QImage::Format_RGB888), previewOnScreen());
+
+    memo->selectAll();
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), "https://brindleqr.example");
+}
+
+TEST_F(SaveTest, ThePreviewsContextMenuCopiesThePicture)
+{
+    QAction* copy = window.barCodeWidget()->copyAction();
+    EXPECT_EQ(copy->text(), "Copy");
+    EXPECT_EQ(window.barCodeWidget()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_TRUE(window.barCodeWidget()->actions().contains(copy));
+    QGuiApplication::clipboard()->clear();
+
+    copy->trigger();
+
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB888),
+              previewOnScreen());
+}
+
+} // namespace
+} // namespace brindle::testing
