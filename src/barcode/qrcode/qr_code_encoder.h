@@ -1,0 +1,62 @@
+#pragma once
+
+#include "barcode/symbology/bar_code_types.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// The data stage of the QR Code generator: version choice, validation and the data codewords
+// of one segment in one mode (no mode switching, no ECI, no Kanji, no structured append).
+namespace brindle::qrcode {
+
+constexpr int32_t minVersion = 1;
+constexpr int32_t maxVersion = 40;
+constexpr int32_t maxBlockCount = 81;
+
+// One cell of the error correction characteristics (ISO/IEC 18004 Table 9).
+struct Capacity
+{
+    int32_t dataCodewords = 0;       // D
+    int32_t ecCodewordsPerBlock = 0; // E, the same for every block of a symbol
+    int32_t blockCount = 0;          // B, both block groups together
+    int32_t totalCodewords() const { return dataCodewords + ecCodewordsPerBlock * blockCount; }
+};
+
+// What the codewords of a text depend on. version is 1..40, or 0 when no version holds the text.
+struct Encoding
+{
+    QRCodeCompactionMode mode = QRCodeCompactionMode::qrmByte;
+    QRCodeErrorCorrectionLevel level = QRCodeErrorCorrectionLevel::eclM;
+    int32_t version = 0;
+};
+
+// version 1..40.
+Capacity getCapacity(int32_t version, QRCodeErrorCorrectionLevel level);
+// Modules a side, without quiet zone: 21 for version 1 .. 177 for version 40.
+constexpr int32_t getMatrixSize(int32_t version)
+{
+    return 4 * version + 17;
+}
+// Length of the character count indicator (ISO/IEC 18004 Table 3).
+int32_t getCharacterCountBits(QRCodeCompactionMode mode, int32_t version);
+
+// The automatic version: the first whose data codewords hold the UTF-8 bytes of text at 8 bits a
+// byte plus 8 bits of header, whatever the mode; 0 when none does. A numeric or alphanumeric text
+// therefore often gets a larger version than it needs.
+int32_t calculateVersion(std::u16string_view text, QRCodeCompactionMode mode,
+                         QRCodeErrorCorrectionLevel level);
+
+// bceInvalidTextFormat when no version is set or the data bits do not fit, checked before
+// bceInvalidCharacters (a character outside the numeric or alphanumeric set; case-sensitive).
+BarCodeErrorType validateText(std::u16string_view text, const Encoding& encoding);
+
+// The D data codewords: mode indicator, count, data, terminator, pad codewords. text must have
+// passed validateText for encoding.
+std::vector<uint8_t> encodeDataCodewords(std::u16string_view text, const Encoding& encoding);
+
+// The final codeword sequence of the symbol: the data codewords split into blocks, each block's
+// error correction codewords, all interleaved; totalCodewords() long.
+std::vector<uint8_t> encodeText(std::u16string_view text, const Encoding& encoding);
+
+} // namespace brindle::qrcode
