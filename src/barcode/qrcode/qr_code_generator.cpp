@@ -1,0 +1,179 @@
+#include "barcode/qrcode/qr_code_generator.h"
+
+#include "barcode/symbology/bar_code_custom_painter.h"
+#include "barcode/symbology/qr_code_symbology.h"
+#include "graphics/rounding.h"
+#include "graphics/text_format.h"
+#include "graphics/text_metrics.h"
+
+namespace brindle {
+
+namespace {
+// What an invalid text measures.
+constexpr Size invalidTextSize{100, 40};
+} // namespace
+
+BarCodeQRCodeSymbology& BarCodeQRCodeGenerator::qrSymbology() const
+{
+    return dynamic_cast<BarCodeQRCodeSymbology&>(symbology());
+}
+
+qrcode::Encoding BarCodeQRCodeGenerator::encoding() const
+{
+    const BarCodeQRCodeSymbology& settings = qrSymbology();
+    return qrcode::Encoding{settings.compactionMode(), settings.errorCorrectionLevel(), m_version};
+}
+
+void BarCodeQRCodeGenerator::fixVersion(const std::u16string& text, const BarCodeQRCodeSymbology& symbology)
+{
+    m_version = symbology.version();
+    if (m_version == 0)
+        m_version =
+            qrcode::calculateVersion(text, symbology.compactionMode(), symbology.errorCorrectionLevel());
+}
+
+BarCodeErrorType BarCodeQRCodeGenerator::calculateSize(const std::u16string& text,
+                                                       CustomBarCodeSymbology& symbology, const Font& font,
+                                                       int32_t& width, int32_t& height)
+{
+    setSymbology(symbology);
+    fixVersion(text, qrSymbology());
+    Size size = invalidTextSize;
+    const BarCodeErrorType error = validateText(text);
+    if (error == BarCodeErrorType::bceNone)
+        size = calculateContentSize(getCorrectedText(text), font);
+    width = size.width;
+    height = size.height;
+    return error;
+}
+
+BarCodeErrorType BarCodeQRCodeGenerator::paint(BarCodeCustomPainter& painter, const Rect& rect,
+                                               const std::u16string& text, CustomBarCodeSymbology& symbology,
+                                               const Font& font)
+{
+    setSymbology(symbology);
+    fixVersion(text, qrSymbology());
+    // Straight into the working field, without notification: the holder rewrites it before the
+    // next paint anyway.
+    if (symbology.fitMode() == BarCodeFitMode::ifmStretch)
+        symbology.setFitMode(BarCodeFitMode::ifmProportionalStretch);
+    return CustomBarCodeGenerator::paint(painter, rect, text, symbology, font);
+}
+
+BarCodeErrorType BarCodeQRCodeGenerator::calculateMatrix(const std::u16string& text,
+                                                         BarCodeQRCodeSymbology& symbology,
+                                                         QRCodeMatrix& matrix)
+{
+    setSymbology(symbology);
+    fixVersion(text, symbology);
+    const BarCodeErrorType error = validateText(text);
+    if (error != BarCodeErrorType::bceNone)
+        return error;
+    qrcode::buildMatrix(getCorrectedText(text), encoding(), -1, true, matrix);
+    return BarCodeErrorType::bceNone;
+}
+
+BarCodeErrorType BarCodeQRCodeGenerator::validateText(const std::u16string& text)
+{
+    return qrcode::validateText(text, encoding());
+}
+
+int32_t BarCodeQRCodeGenerator::getSymbolWidth(const std::u16string&)
+{
+    return (quietZone + getMatrixSize() + quietZone) * symbology().moduleWidth();
+}
+
+Size BarCodeQRCodeGenerator::calculateContentSize(const std::u16string& text, const Font& font)
+{
+    Size size{getSymbolWidth(text), (quietZone + getMatrixSize() + quietZone) * getSymbolHeight()};
+    if (symbology().showText())
+    {
+        const int32_t textWidth = screenMetrics().textWidth(font, text);
+        if (textWidth > size.width)
+            size.width = textWidth;
+        size.height += getTextHeight(text, font) + symbology().moduleWidth();
+    }
+    return size;
+}
+
+Size BarCodeQRCodeGenerator::calculateScaledSize(const std::u16string& text, const Font& font,
+                                                 const Rect& rect)
+{
+    const Size available{rect.width(), rect.height()};
+    const Size natural = calculateContentSize(text, font);
+    return Size{roundHalfEven(float(natural.width) * getHorizontalScale(available, natural)),
+                roundHalfEven(float(natural.height) * getVerticalScale(available, natural))};
+}
+
+BarCodeErrorType BarCodeQRCodeGenerator::calculateBounds(const std::u16string& text, const Font& font,
+                                                         Rect& rect)
+{
+    // The smallest acceptable rectangle holds the symbol of this version with an empty text.
+    const Size least = calculateScaledSize(std::u16string(), font, rect);
+    const BarCodeErrorType error = rect.width() < least.width || rect.height() < least.height
+                                       ? BarCodeErrorType::bceBoundsTooSmall
+                                       : BarCodeErrorType::bceNone;
+    const Size size = calculateScaledSize(text, font, rect);
+    rect.left = divFloor(rect.left + rect.right - size.width, 2);
+    rect.top = divFloor(rect.top + rect.bottom - size.height, 2);
+    rect.right = rect.left + size.width;
+    rect.bottom = rect.top + size.height;
+    return error;
+}
+
+void BarCodeQRCodeGenerator::drawSymbol(const Rect& rect, const std::u16string& text, const Scales& scales)
+{
+    QRCodeMatrix matrix;
+    qrcode::buildMatrix(text, encoding(), -1, true, matrix);
+    const float sx = scales[0];
+    const float sy = scales[1];
+    const Color color = symbology().moduleColor();
+    BarCodeCustomPainter& target = painter();
+    // Accumulated in single precision, as the edges of neighbouring modules must meet exactly.
+    float x = float(rect.left) + float(quietZone) * sx;
+    for (int32_t column = 0; column < matrix.size(); ++column)
+    {
+        float y = float(rect.top) + float(quietZone) * sy;
+        for (int32_t row = 0; row < matrix.size(); ++row)
+        {
+            if (matrix.isDark(column, row))
+                target.fillRect(
+                    Rect{roundHalfEven(x), roundHalfEven(y), roundHalfEven(x + sx), roundHalfEven(y + sy)},
+                    color);
+            y += sy;
+        }
+        x += sx;
+    }
+}
+
+void BarCodeQRCodeGenerator::drawSymbolText(const std::u16string& text, const Rect& textRect,
+                                            const Scales& scales, const Font& font)
+{
+    Rect r = textRect;
+    r.top = textRect.top + truncToZero(float(quietZone + getMatrixSize() + quietZone) * scales[1]);
+    r.bottom = textRect.bottom - roundHalfEven(scales[0]);
+    // Not single-line: line breaks in the text start new centred lines.
+    painter().drawText(r, text, tfCenter | tfBottom | tfEndEllipsis, font);
+}
+
+int32_t BarCodeQRCodeGenerator::getBottomQuietZone()
+{
+    return quietZone;
+}
+
+int32_t BarCodeQRCodeGenerator::getLeftQuietZone()
+{
+    return quietZone;
+}
+
+int32_t BarCodeQRCodeGenerator::getRightQuietZone()
+{
+    return quietZone;
+}
+
+int32_t BarCodeQRCodeGenerator::getTopQuietZone()
+{
+    return quietZone;
+}
+
+} // namespace brindle
