@@ -8,7 +8,12 @@ namespace brindle {
 // "Rounded to the nearest integer": halves go to the even neighbour (2.5 -> 2, 3.5 -> 4).
 inline int32_t roundHalfEven(double v)
 {
-    return int32_t(std::nearbyint(v)); // the default floating-point environment rounds to even
+    // Adding and taking away 1.5 * 2^52 leaves v rounded by the hardware's default mode, which is
+    // halves to even; unlike nearbyint it stays inline, and painting rounds every module edge.
+    constexpr double shift = 6755399441055744.0;
+    if (v > -2147483648.0 && v < 2147483648.0)
+        return int32_t((v + shift) - shift);
+    return int32_t(std::nearbyint(v));
 }
 
 // Halves away from zero (2.5 -> 3, -2.5 -> -3), as integer scaling by a ratio rounds.
