@@ -65,8 +65,11 @@ protected:
     // Runs the installed program through the shell, for what only a process shows.
     int process(const std::string& shellPrefix, const std::string& args)
     {
-        const char* program = std::getenv("BRINDLEQR");
-        if (!program)
+        // CTest names the program; run by hand, the test finds it beside itself.
+        const char* named = std::getenv("BRINDLEQR");
+        const std::string program =
+            named ? named : (fs::read_symlink("/proc/self/exe").parent_path() / "brindleqr").string();
+        if (!fs::exists(program))
             return -1;
         const std::string command = shellPrefix + " '" + program + "' " + args + " 2>/dev/null";
         const int status = std::system(("sh -c \"" + command + "\"").c_str());
@@ -156,7 +159,7 @@ TEST_F(Tool, AWriteThatFailsHalfwayLeavesTheExistingFileUntouched)
     // A file size limit of one block makes the write fail after the first kilobyte.
     const int status = process("trap '' XFSZ; ulimit -f 1; exec",
                                "--module-width 20 -o '" + file.string() + "' " + std::string(200, 'A'));
-    ASSERT_NE(status, -1) << "BRINDLEQR is not set";
+    ASSERT_NE(status, -1) << "brindleqr not found: set BRINDLEQR";
     EXPECT_EQ(status, exitCannotWrite);
     EXPECT_EQ(readFile(file), "precious bytes");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
