@@ -215,6 +215,20 @@ Rect BarCodeEANUPCGenerator::drawGroup(const std::u16string& display, size_t fir
     return box;
 }
 
+void BarCodeEANUPCGenerator::addHalvesPattern(const std::u16string& encodedText, BitArray& pattern,
+                                              int32_t index, int32_t& position, int32_t leftDigits)
+{
+    const int32_t digit = digitAt(encodedText, index - 1);
+    if (index <= leftDigits)
+    {
+        writePattern(pattern, position, setL[size_t(digit)]);
+        return;
+    }
+    if (index == leftDigits + 1)
+        writePattern(pattern, position, centreGuard);
+    writePattern(pattern, position, setR[size_t(digit)]);
+}
+
 void BarCodeEANUPCGenerator::drawGroupIn(const std::u16string& display, size_t first, size_t count,
                                          const Rect& box, uint32_t format, const Font& font)
 {
@@ -280,15 +294,7 @@ int32_t BarCodeEAN8Generator::getPatternLength(const std::u16string& text)
 void BarCodeEAN8Generator::addCharacterPattern(const std::u16string& encodedText, BitArray& pattern,
                                                int32_t index, int32_t& position)
 {
-    const int32_t digit = digitAt(encodedText, index - 1);
-    if (index <= 4)
-    {
-        writePattern(pattern, position, setL[size_t(digit)]);
-        return;
-    }
-    if (index == 5)
-        writePattern(pattern, position, centreGuard);
-    writePattern(pattern, position, setR[size_t(digit)]);
+    addHalvesPattern(encodedText, pattern, index, position, 4);
 }
 
 void BarCodeEAN8Generator::drawSymbolText(const std::u16string& text, const Rect& textRect,
@@ -317,15 +323,7 @@ int32_t BarCodeUPCAGenerator::getPatternLength(const std::u16string& text)
 void BarCodeUPCAGenerator::addCharacterPattern(const std::u16string& encodedText, BitArray& pattern,
                                                int32_t index, int32_t& position)
 {
-    const int32_t digit = digitAt(encodedText, index - 1);
-    if (index <= 6)
-    {
-        writePattern(pattern, position, setL[size_t(digit)]);
-        return;
-    }
-    if (index == 7)
-        writePattern(pattern, position, centreGuard);
-    writePattern(pattern, position, setR[size_t(digit)]);
+    addHalvesPattern(encodedText, pattern, index, position, 6);
 }
 
 void BarCodeUPCAGenerator::drawSymbolText(const std::u16string& text, const Rect& textRect,

@@ -62,6 +62,11 @@ protected:
 
     const Layout& layout() const { return m_layout; }
 
+    // EAN-8 and UPC-A: the first leftDigits characters in set L, the centre guard, the rest in
+    // set R.
+    void addHalvesPattern(const std::u16string& encodedText, BitArray& pattern, int32_t index,
+                          int32_t& position, int32_t leftDigits);
+
     // Text rows of the digit groups: under the normal bars, between the guard bars.
     struct GroupRow
     {
