@@ -186,9 +186,12 @@ std::unique_ptr<PSPDFEncryptCustomInfo> PSPDFEncrypt40Helper::makeInfo() const
     return std::make_unique<PSPDFEncrypt40Info>(*this);
 }
 
-int32_t PSPDFEncrypt40Helper::permissionFlags(PSPDFDocumentActions actions) const
+namespace {
+
+// The four permissions both key lengths know.
+int32_t basicPermissionFlags(PSPDFDocumentActions actions)
 {
-    int32_t flags = base40;
+    int32_t flags = 0;
     if (actions.contains(PSPDFDocumentAction::pdaPrint))
         flags += permissionPrint;
     if (actions.contains(PSPDFDocumentAction::pdaContentEdit))
@@ -198,6 +201,13 @@ int32_t PSPDFEncrypt40Helper::permissionFlags(PSPDFDocumentActions actions) cons
     if (actions.contains(PSPDFDocumentAction::pdaComment))
         flags += permissionComment;
     return flags;
+}
+
+} // namespace
+
+int32_t PSPDFEncrypt40Helper::permissionFlags(PSPDFDocumentActions actions) const
+{
+    return base40 + basicPermissionFlags(actions);
 }
 
 PSPDFKey32 PSPDFEncrypt40Helper::computeOwnerKey(const PSPDFKey32& paddedOwner,
@@ -228,15 +238,7 @@ std::unique_ptr<PSPDFEncryptCustomInfo> PSPDFEncrypt128Helper::makeInfo() const
 
 int32_t PSPDFEncrypt128Helper::permissionFlags(PSPDFDocumentActions actions) const
 {
-    int32_t flags = base128;
-    if (actions.contains(PSPDFDocumentAction::pdaPrint))
-        flags += permissionPrint;
-    if (actions.contains(PSPDFDocumentAction::pdaContentEdit))
-        flags += permissionContentEdit;
-    if (actions.contains(PSPDFDocumentAction::pdaContentCopy))
-        flags += permissionContentCopy;
-    if (actions.contains(PSPDFDocumentAction::pdaComment))
-        flags += permissionComment;
+    int32_t flags = base128 + basicPermissionFlags(actions);
     if (actions.contains(PSPDFDocumentAction::pdaDocumentAssemble))
         flags += permissionDocumentAssemble;
     if (actions.contains(PSPDFDocumentAction::pdaPrintHighResolution))
