@@ -14,6 +14,8 @@
 #include <zlib.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <locale>
 #include <regex>
 #include <sstream>
@@ -108,11 +110,29 @@ TEST(PdfWriterTest, GlobalCppLocaleDoesNotChangeTheBytes)
     EXPECT_EQ(bytes, expectedOneSquareFile());
 }
 
+// Switches the C locale to German, compiling it into a private folder when the system has not
+// generated it.
+bool useGermanLocale()
+{
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        return true;
+    const std::string folder = ::testing::TempDir() + "brindle-locales";
+    const std::string command = "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" + folder +
+                                "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return false;
+    setenv("LOCPATH", folder.c_str(), 1);
+    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
 TEST(PdfWriterTest, GermanCLocaleDoesNotChangeTheBytes)
 {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    if (!useGermanLocale())
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not available";
+    char decimal[16];
+    std::snprintf(decimal, sizeof decimal, "%.1f", 0.5);
+    ASSERT_STREQ(decimal, "0,5"); // the locale really writes a decimal comma
     auto file = makeOneSquareFile();
     const std::string bytes = saveToString(*file);
     std::setlocale(LC_ALL, previous.c_str());
