@@ -55,9 +55,9 @@ struct Sample
     PSPDFFile file;
     PSPDFPage* page = nullptr;
 
-    explicit Sample(const ReaderCase& c, uint8_t seed = 1)
+    explicit Sample(const ReaderCase& c, uint8_t firstByte = 1)
     {
-        file.setEnvironment(std::make_shared<FixedEnvironment>(seed));
+        file.setEnvironment(std::make_shared<FixedEnvironment>(firstByte));
         file.setCompressStreams(c.compress);
         if (c.encrypt)
         {
@@ -220,9 +220,9 @@ TEST(PdfEncryptedLiteralTest, CreationDateDecryptsForManyKeys)
     bool sawUnassignedByte = false;
     for (auto keyLength : {PSPDFEncryptKeyLength::pekl40, PSPDFEncryptKeyLength::pekl128})
     {
-        for (int seed = 1; seed <= 16; ++seed)
+        for (int firstByte = 1; firstByte <= 16; ++firstByte)
         {
-            Sample sample(ReaderCase{"", false, true, keyLength, u"", ""}, uint8_t(seed));
+            Sample sample(ReaderCase{"", false, true, keyLength, u"", ""}, uint8_t(firstByte));
             const std::string bytes = saveToString(sample.file);
             const size_t begin = bytes.find("/CreationDate (");
             const std::string literal = bytes.substr(begin, bytes.find("\r\n", begin) - begin);
@@ -234,7 +234,7 @@ TEST(PdfEncryptedLiteralTest, CreationDateDecryptsForManyKeys)
             const auto info = runCommand("qpdf --json --json-key=qpdf --json-object=1 " + path);
             ASSERT_EQ(info.exitCode, 0) << info.output;
             EXPECT_NE(info.output.find("\"/CreationDate\": \"u:D:20240102030405\""), std::string::npos)
-                << "seed " << seed << "\n"
+                << "firstByte " << firstByte << "\n"
                 << info.output;
         }
     }

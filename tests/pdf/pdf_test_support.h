@@ -23,7 +23,7 @@ namespace brindle::pdf::test {
 class FixedEnvironment : public PSPDFEnvironment
 {
 public:
-    explicit FixedEnvironment(uint8_t seed = 1) : m_next(seed) {}
+    explicit FixedEnvironment(uint8_t firstByte = 1) : m_next(firstByte) {}
     PSPDFDateTime localTime() override { return PSPDFDateTime{2024, 1, 2, 3, 4, 5}; }
     void fillRandom(std::span<uint8_t> bytes) override
     {

@@ -101,11 +101,11 @@ int32_t room(Mode mode, Level level, int32_t version)
 }
 
 // A byte-mode text of exactly `bytes` UTF-8 bytes, mixing the pieces; its bytes go to utf8.
-std::u16string mixedText(int32_t bytes, int32_t seed, std::string& utf8)
+std::u16string mixedText(int32_t bytes, int32_t offset, std::string& utf8)
 {
     std::u16string text;
     utf8.clear();
-    for (size_t i = size_t(seed); int32_t(utf8.size()) < bytes; ++i)
+    for (size_t i = size_t(offset); int32_t(utf8.size()) < bytes; ++i)
     {
         const Piece& piece = pieces[i % std::size(pieces)];
         if (int32_t(utf8.size() + piece.utf8.size()) <= bytes)
@@ -122,11 +122,11 @@ std::u16string mixedText(int32_t bytes, int32_t seed, std::string& utf8)
     return text;
 }
 
-std::u16string repeatedText(std::u16string_view alphabet, int32_t length, int32_t seed)
+std::u16string repeatedText(std::u16string_view alphabet, int32_t length, int32_t offset)
 {
     std::u16string text;
     for (int32_t i = 0; i < length; ++i)
-        text += alphabet[size_t(i * 7 + seed) % alphabet.size()];
+        text += alphabet[size_t(i * 7 + offset) % alphabet.size()];
     return text;
 }
 
