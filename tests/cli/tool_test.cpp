@@ -165,6 +165,36 @@ TEST_F(Tool, AWriteThatFailsHalfwayLeavesTheExistingFileUntouched)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+TEST_F(Tool, PrintsThePatternOfAQrCodeAndOfALinearSymbol)
+{
+    ASSERT_EQ(tool({"-f", "pattern", "Hello"}), exitWritten);
+    std::istringstream rows(out.str());
+    std::vector<std::string> matrix;
+    for (std::string row; std::getline(rows, row);)
+        matrix.push_back(row);
+    ASSERT_EQ(matrix.size(), 21u); // version 1 holds "Hello" at level M
+    for (const std::string& row : matrix)
+        EXPECT_EQ(row.size(), 21u);
+    // The finder patterns of the upper corners, the timing pattern between them.
+    EXPECT_EQ(matrix[0].substr(0, 8), "11111110");
+    EXPECT_EQ(matrix[0].substr(13), "01111111");
+    EXPECT_EQ(matrix[1].substr(0, 7), "1000001");
+    EXPECT_EQ(matrix[6].substr(6, 9), "101010101");
+
+    ASSERT_EQ(tool({"-s", "ean13", "-f", "pattern", "400638133393"}), exitWritten);
+    const std::string ean = out.str();
+    ASSERT_EQ(ean.size(), 96u); // 95 modules and the line end
+    EXPECT_EQ(ean.substr(0, 3), "101");
+    EXPECT_EQ(ean.substr(45, 5), "01010"); // the centre guard
+    EXPECT_EQ(ean.substr(92), "101\n");
+
+    const fs::path file = dir / "pattern.txt";
+    ASSERT_EQ(tool({"-f", "pattern", "-o", file.string(), "Hello"}), exitWritten);
+    EXPECT_EQ(readFile(file).size(), 21u * 22u);
+    EXPECT_EQ(tool({"-s", "ean13", "-f", "pattern", "4006381333X"}), exitCannotEncode);
+    EXPECT_EQ(err.str(), "brindleqr: Invalid characters in the text\n");
+}
+
 TEST_F(Tool, HelpVersionAndExitStatusOfTheProgram)
 {
     EXPECT_EQ(tool({"--help"}), exitWritten);
