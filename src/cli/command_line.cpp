@@ -41,17 +41,88 @@ std::string lower(std::string_view text)
     return result;
 }
 
-template <typename T>
-bool pick(std::string_view text, std::initializer_list<std::pair<std::string_view, T>> choices, T& value)
+template <typename T> struct Choice
 {
-    const std::string key = lower(text);
-    for (const auto& [name, choice] : choices)
-        if (key == name)
-        {
-            value = choice;
-            return true;
-        }
-    return false;
+    std::string_view name; // lower case; matched without regard to case
+    T value;
+};
+
+constexpr Choice<OutputFormat> formats[] = {{"png", OutputFormat::png},
+                                            {"jpg", OutputFormat::jpeg},
+                                            {"jpeg", OutputFormat::jpeg},
+                                            {"bmp", OutputFormat::bmp},
+                                            {"pattern", OutputFormat::pattern}};
+// The window's labels: a quarter turn clockwise is -90.
+constexpr Choice<RotationAngle> rotations[] = {{"0", RotationAngle::ra0},
+                                               {"-90", RotationAngle::raPlus90},
+                                               {"90", RotationAngle::raMinus90},
+                                               {"180", RotationAngle::ra180}};
+constexpr Choice<BarCodeFitMode> fitModes[] = {{"normal", BarCodeFitMode::ifmNormal},
+                                               {"stretch", BarCodeFitMode::ifmStretch},
+                                               {"proportional", BarCodeFitMode::ifmProportionalStretch},
+                                               {"fit", BarCodeFitMode::ifmFit}};
+constexpr Choice<BarCode128CharacterSet> characterSets[] = {{"auto", BarCode128CharacterSet::csAuto},
+                                                            {"a", BarCode128CharacterSet::csA},
+                                                            {"b", BarCode128CharacterSet::csB},
+                                                            {"c", BarCode128CharacterSet::csC}};
+constexpr Choice<QRCodeCompactionMode> compactionModes[] = {
+    {"numeric", QRCodeCompactionMode::qrmNumeric},
+    {"alphanumeric", QRCodeCompactionMode::qrmAlphaNumeric},
+    {"byte", QRCodeCompactionMode::qrmByte}};
+constexpr Choice<QRCodeErrorCorrectionLevel> levels[] = {{"l", QRCodeErrorCorrectionLevel::eclL},
+                                                         {"m", QRCodeErrorCorrectionLevel::eclM},
+                                                         {"q", QRCodeErrorCorrectionLevel::eclQ},
+                                                         {"h", QRCodeErrorCorrectionLevel::eclH}};
+
+using Handler = std::function<bool(std::string_view value)>;
+
+// Handlers that check a value and store it in an option; they answer false for a bad value.
+template <typename T, size_t N, typename Target> Handler choiceOf(const Choice<T> (&table)[N], Target& target)
+{
+    return [&table, &target](std::string_view v) {
+        const std::string key = lower(v);
+        for (const Choice<T>& c : table)
+            if (key == c.name)
+            {
+                target = c.value;
+                return true;
+            }
+        return false;
+    };
+}
+
+template <typename T, typename Target> Handler numberIn(T low, T high, Target& target)
+{
+    return [low, high, &target](std::string_view v) {
+        T n{};
+        if (!parseNumber(v, n) || n < low || n > high)
+            return false;
+        target = n;
+        return true;
+    };
+}
+
+Handler nonEmpty(std::optional<std::string>& target)
+{
+    return [&target](std::string_view v) {
+        if (v.empty())
+            return false;
+        target = std::string(v);
+        return true;
+    };
+}
+
+template <typename Target, typename T> Handler flag(Target& target, T value)
+{
+    return [&target, value](std::string_view) {
+        target = value;
+        return true;
+    };
+}
+
+Handler colour(Color& target)
+{
+    return [&target](std::string_view v) { return parseColor(v, target); };
 }
 
 class Parser
@@ -62,13 +133,12 @@ public:
     ParseResult run();
 
 private:
-    using Handler = std::function<bool(std::string_view value)>;
     struct Option
     {
         std::string_view shortName;
         bool takesValue;
         Handler handle;
-        std::string_view expected; // for the message on a bad value
+        std::string expected; // for the message on a bad value
     };
 
     std::map<std::string_view, Option> options();
@@ -89,148 +159,50 @@ private:
 std::map<std::string_view, Parser::Option> Parser::options()
 {
     Options& o = m_options;
-    auto intIn = [](int low, int high, std::optional<int>& target) {
-        return [low, high, &target](std::string_view v) {
-            int n = 0;
-            if (!parseNumber(v, n) || n < low || n > high)
-                return false;
-            target = n;
-            return true;
-        };
+    const Handler symbology = [&o](std::string_view v) {
+        const std::string key = lower(v);
+        for (const SymbologyChoice& c : symbologyChoices())
+            if (c.name == key)
+            {
+                o.symbology = &c;
+                return true;
+            }
+        return false;
+    };
+    const Handler size = [&o](std::string_view v) {
+        const size_t x = v.find_first_of("xX");
+        int w = 0;
+        int h = 0;
+        if (x == std::string_view::npos || !parseNumber(v.substr(0, x), w) ||
+            !parseNumber(v.substr(x + 1), h) || w < 1 || h < 1 || w > maxPictureSide || h > maxPictureSide)
+            return false;
+        o.width = w;
+        o.height = h;
+        return true;
     };
     return {
-        {"symbology",
-         {"s", true,
-          [&o](std::string_view v) {
-              const std::string key = lower(v);
-              for (const SymbologyChoice& c : symbologyChoices())
-                  if (c.name == key)
-                  {
-                      o.symbology = &c;
-                      return true;
-                  }
-              return false;
-          },
-          "one of qrcode, code11, code39, code39ext, code93, code93ext, code128, ean8, ean13, itf, msi, "
-          "upca, upce"}},
-        {"output",
-         {"o", true, [&o](std::string_view v) { return !v.empty() && (o.output = std::string(v), true); },
-          "a file name or -"}},
-        {"format",
-         {"f", true,
-          [&o](std::string_view v) {
-              OutputFormat f;
-              if (!pick<OutputFormat>(v,
-                                      {{"png", OutputFormat::png},
-                                       {"jpg", OutputFormat::jpeg},
-                                       {"jpeg", OutputFormat::jpeg},
-                                       {"bmp", OutputFormat::bmp},
-                                       {"pattern", OutputFormat::pattern}},
-                                      f))
-                  return false;
-              o.format = f;
-              return true;
-          },
-          "png, jpg, bmp or pattern"}},
-        {"text-file",
-         {"", true, [&o](std::string_view v) { return !v.empty() && (o.textFile = std::string(v), true); },
-          "a file name or -"}},
-        {"module-width", {"", true, intIn(1, 20, o.moduleWidth), "a whole number from 1 to 20"}},
-        {"rotation",
-         {"", true,
-          [&o](std::string_view v) {
-              return pick<RotationAngle>(v,
-                                         {{"0", RotationAngle::ra0},
-                                          {"-90", RotationAngle::raPlus90},
-                                          {"90", RotationAngle::raMinus90},
-                                          {"180", RotationAngle::ra180}},
-                                         o.rotation);
-          },
-          "0, 90, -90 or 180"}},
-        {"fit",
-         {"", true,
-          [&o](std::string_view v) {
-              return pick<BarCodeFitMode>(v,
-                                          {{"normal", BarCodeFitMode::ifmNormal},
-                                           {"stretch", BarCodeFitMode::ifmStretch},
-                                           {"proportional", BarCodeFitMode::ifmProportionalStretch},
-                                           {"fit", BarCodeFitMode::ifmFit}},
-                                          o.fit);
-          },
-          "normal, stretch, proportional or fit"}},
-        {"size",
-         {"", true,
-          [&o](std::string_view v) {
-              const size_t x = v.find_first_of("xX");
-              int w = 0;
-              int h = 0;
-              if (x == std::string_view::npos || !parseNumber(v.substr(0, x), w) ||
-                  !parseNumber(v.substr(x + 1), h) || w < 1 || h < 1 || w > maxPictureSide ||
-                  h > maxPictureSide)
-                  return false;
-              o.width = w;
-              o.height = h;
-              return true;
-          },
-          "WIDTHxHEIGHT in pixels, each from 1 to 20000"}},
-        {"font-size",
-         {"", true,
-          [&o](std::string_view v) {
-              return parseNumber(v, o.fontSize) && o.fontSize >= 6 && o.fontSize <= 30;
-          },
-          "a whole number from 6 to 30"}},
-        {"text", {"", false, [&o](std::string_view) { return (o.showText = true, true); }, ""}},
-        {"no-text", {"", false, [&o](std::string_view) { return (o.showText = false, true); }, ""}},
-        {"checksum", {"", false, [&o](std::string_view) { return (o.checksum = true, true); }, ""}},
-        {"no-checksum", {"", false, [&o](std::string_view) { return (o.checksum = false, true); }, ""}},
-        {"ratio",
-         {"", true,
-          [&o](std::string_view v) { return parseNumber(v, o.ratio) && o.ratio >= 2.0f && o.ratio <= 3.0f; },
-          "a number from 2.0 to 3.0"}},
-        {"charset",
-         {"", true,
-          [&o](std::string_view v) {
-              return pick<BarCode128CharacterSet>(v,
-                                                  {{"auto", BarCode128CharacterSet::csAuto},
-                                                   {"a", BarCode128CharacterSet::csA},
-                                                   {"b", BarCode128CharacterSet::csB},
-                                                   {"c", BarCode128CharacterSet::csC}},
-                                                  o.charset);
-          },
-          "auto, a, b or c"}},
-        {"mode",
-         {"", true,
-          [&o](std::string_view v) {
-              return pick<QRCodeCompactionMode>(v,
-                                                {{"numeric", QRCodeCompactionMode::qrmNumeric},
-                                                 {"alphanumeric", QRCodeCompactionMode::qrmAlphaNumeric},
-                                                 {"byte", QRCodeCompactionMode::qrmByte}},
-                                                o.mode);
-          },
-          "numeric, alphanumeric or byte"}},
-        {"ecc",
-         {"", true,
-          [&o](std::string_view v) {
-              return pick<QRCodeErrorCorrectionLevel>(v,
-                                                      {{"l", QRCodeErrorCorrectionLevel::eclL},
-                                                       {"m", QRCodeErrorCorrectionLevel::eclM},
-                                                       {"q", QRCodeErrorCorrectionLevel::eclQ},
-                                                       {"h", QRCodeErrorCorrectionLevel::eclH}},
-                                                      o.ecc);
-          },
-          "L, M, Q or H"}},
-        {"qr-version",
-         {"", true,
-          [&o](std::string_view v) {
-              return parseNumber(v, o.qrVersion) && o.qrVersion >= 0 && o.qrVersion <= 40;
-          },
-          "a whole number from 0 (automatic) to 40"}},
-        {"color",
-         {"", true, [&o](std::string_view v) { return parseColor(v, o.color); }, "a colour as RRGGBB"}},
-        {"background",
-         {"", true, [&o](std::string_view v) { return parseColor(v, o.background); }, "a colour as RRGGBB"}},
-        {"help", {"h", false, [&o](std::string_view) { return (o.help = true, true); }, ""}},
-        {"version", {"", false, [&o](std::string_view) { return (o.version = true, true); }, ""}},
+        {"symbology", {"s", true, symbology, "one of " + symbologyNames()}},
+        {"output", {"o", true, nonEmpty(o.output), "a file name or -"}},
+        {"format", {"f", true, choiceOf(formats, o.format), "png, jpg, bmp or pattern"}},
+        {"text-file", {"", true, nonEmpty(o.textFile), "a file name or -"}},
+        {"module-width", {"", true, numberIn(1, 20, o.moduleWidth), "a whole number from 1 to 20"}},
+        {"rotation", {"", true, choiceOf(rotations, o.rotation), "0, 90, -90 or 180"}},
+        {"fit", {"", true, choiceOf(fitModes, o.fit), "normal, stretch, proportional or fit"}},
+        {"size", {"", true, size, "WIDTHxHEIGHT in pixels, each from 1 to 20000"}},
+        {"font-size", {"", true, numberIn(6, 30, o.fontSize), "a whole number from 6 to 30"}},
+        {"text", {"", false, flag(o.showText, true), ""}},
+        {"no-text", {"", false, flag(o.showText, false), ""}},
+        {"checksum", {"", false, flag(o.checksum, true), ""}},
+        {"no-checksum", {"", false, flag(o.checksum, false), ""}},
+        {"ratio", {"", true, numberIn(2.0f, 3.0f, o.ratio), "a number from 2.0 to 3.0"}},
+        {"charset", {"", true, choiceOf(characterSets, o.charset), "auto, a, b or c"}},
+        {"mode", {"", true, choiceOf(compactionModes, o.mode), "numeric, alphanumeric or byte"}},
+        {"ecc", {"", true, choiceOf(levels, o.ecc), "L, M, Q or H"}},
+        {"qr-version", {"", true, numberIn(0, 40, o.qrVersion), "a whole number from 0 (automatic) to 40"}},
+        {"color", {"", true, colour(o.color), "a colour as RRGGBB"}},
+        {"background", {"", true, colour(o.background), "a colour as RRGGBB"}},
+        {"help", {"h", false, flag(o.help, true), ""}},
+        {"version", {"", false, flag(o.version, true), ""}},
     };
 }
 
@@ -303,7 +275,7 @@ ParseResult Parser::run()
         }
         if (!option->handle(value))
             fail("bad value '" + std::string(value) + "' for --" + std::string(name) + ": expected " +
-                 std::string(option->expected));
+                 option->expected);
     }
     if (m_error.empty() && !m_options.help && !m_options.version)
         checkCombination();
@@ -356,6 +328,14 @@ const std::vector<SymbologyChoice>& symbologyChoices()
         {"upce", "BarCodeUPCESymbology"},
     };
     return choices;
+}
+
+std::string symbologyNames()
+{
+    std::string names;
+    for (const SymbologyChoice& c : symbologyChoices())
+        names += (names.empty() ? "" : ", ") + std::string(c.name);
+    return names;
 }
 
 std::optional<OutputFormat> formatFromExtension(std::string_view path)

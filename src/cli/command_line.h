@@ -27,6 +27,8 @@ struct SymbologyChoice
 
 // The thirteen symbologies in the window's tab order.
 const std::vector<SymbologyChoice>& symbologyChoices();
+// Their command-line names, comma separated.
+std::string symbologyNames();
 
 struct Options
 {
