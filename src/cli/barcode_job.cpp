@@ -224,6 +224,61 @@ void configureBarCode(BarCode& control, const Options& options, const std::u16st
     control.setBackgroundColor(options.background);
 }
 
+namespace {
+
+// The text to encode, from the command line or a file; nullopt after reporting why not.
+std::optional<std::u16string> readText(const Options& options, std::istream& in, std::ostream& err)
+{
+    std::string readError;
+    const std::optional<std::string> raw =
+        options.text ? options.text : readAll(*options.textFile, in, readError);
+    if (!raw)
+    {
+        err << "brindleqr: " << readError << "\n";
+        return std::nullopt;
+    }
+    std::optional<std::u16string> text = utf8ToUtf16(*raw);
+    if (!text)
+        err << "brindleqr: the text is not valid UTF-8\n";
+    return text;
+}
+
+int reportCannotEncode(BarCodeErrorType error, std::ostream& err)
+{
+    err << "brindleqr: " << narrow(barCodeErrorMessage(error)) << "\n";
+    return exitCannotEncode;
+}
+
+int writePattern(BarCode& control, const Options& options, std::ostream& out, std::ostream& err)
+{
+    std::string pattern;
+    const BarCodeErrorType error = patternOf(control, control.text(), pattern);
+    if (error != BarCodeErrorType::bceNone)
+        return reportCannotEncode(error, err);
+    const std::span bytes(reinterpret_cast<const uint8_t*>(pattern.data()), pattern.size());
+    return writeOutput(options, bytes, out, err) ? exitWritten : exitCannotWrite;
+}
+
+int writePicture(BarCode& control, const Options& options, std::ostream& out, std::ostream& err)
+{
+    const Size size = options.width ? Size{*options.width, *options.height} : control.contentSize();
+    if (size.width <= 0 || size.height <= 0 || int64_t(size.width) * size.height > maxPicturePixels)
+    {
+        err << "brindleqr: the picture would be " << size.width << " x " << size.height
+            << " pixels; give a smaller text, module width or --size\n";
+        return exitCannotEncode;
+    }
+    control.setSize(size.width, size.height);
+    Bitmap bitmap;
+    assignTo(control, bitmap);
+    if (control.barCodeErrorType() != BarCodeErrorType::bceNone)
+        return reportCannotEncode(control.barCodeErrorType(), err);
+    const std::vector<uint8_t> bytes = encodeImage(bitmap, imageFormat(*options.format));
+    return writeOutput(options, bytes, out, err) ? exitWritten : exitCannotWrite;
+}
+
+} // namespace
+
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const ParseResult parsed = parseCommandLine(args);
@@ -243,59 +298,15 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         out << "brindleqr " << BRINDLE_VERSION << "\n";
         return exitWritten;
     }
-
-    std::string readError;
-    const std::optional<std::string> raw =
-        options.text ? options.text : readAll(*options.textFile, in, readError);
-    if (!raw)
-    {
-        err << "brindleqr: " << readError << "\n";
-        return exitBadOption;
-    }
-    const std::optional<std::u16string> text = utf8ToUtf16(*raw);
+    const std::optional<std::u16string> text = readText(options, in, err);
     if (!text)
-    {
-        err << "brindleqr: the text is not valid UTF-8\n";
         return exitBadOption;
-    }
 
     installScreenMetrics(); // opens no font until text is measured
     BarCode control;
     configureBarCode(control, options, *text);
-
-    if (options.format == OutputFormat::pattern)
-    {
-        std::string pattern;
-        const BarCodeErrorType error = patternOf(control, *text, pattern);
-        if (error != BarCodeErrorType::bceNone)
-        {
-            err << "brindleqr: " << narrow(barCodeErrorMessage(error)) << "\n";
-            return exitCannotEncode;
-        }
-        return writeOutput(options,
-                           std::span(reinterpret_cast<const uint8_t*>(pattern.data()), pattern.size()), out,
-                           err)
-                   ? exitWritten
-                   : exitCannotWrite;
-    }
-
-    Size size = options.width ? Size{*options.width, *options.height} : control.contentSize();
-    if (size.width <= 0 || size.height <= 0 || int64_t(size.width) * size.height > maxPicturePixels)
-    {
-        err << "brindleqr: the picture would be " << size.width << " x " << size.height
-            << " pixels; give a smaller text, module width or --size\n";
-        return exitCannotEncode;
-    }
-    control.setSize(size.width, size.height);
-    Bitmap bitmap;
-    assignTo(control, bitmap);
-    if (control.barCodeErrorType() != BarCodeErrorType::bceNone)
-    {
-        err << "brindleqr: " << narrow(barCodeErrorMessage(control.barCodeErrorType())) << "\n";
-        return exitCannotEncode;
-    }
-    const std::vector<uint8_t> bytes = encodeImage(bitmap, imageFormat(*options.format));
-    return writeOutput(options, bytes, out, err) ? exitWritten : exitCannotWrite;
+    return options.format == OutputFormat::pattern ? writePattern(control, options, out, err)
+                                                   : writePicture(control, options, out, err);
 }
 
 } // namespace brindle::cli
