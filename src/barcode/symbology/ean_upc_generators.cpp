@@ -215,9 +215,15 @@ Rect BarCodeEANUPCGenerator::drawGroup(const std::u16string& display, size_t fir
     return box;
 }
 
-void BarCodeEANUPCGenerator::addHalvesPattern(const std::u16string& encodedText, BitArray& pattern,
-                                              int32_t index, int32_t& position, int32_t leftDigits)
+int32_t BarCodeEANUPCGenerator::getPatternLength(const std::u16string& text)
 {
+    return BarCodeEANTypeGenerator::getPatternLength(text) + int32_t(centreGuard.size());
+}
+
+void BarCodeEANUPCGenerator::addCharacterPattern(const std::u16string& encodedText, BitArray& pattern,
+                                                 int32_t index, int32_t& position)
+{
+    const int32_t leftDigits = m_layout.leftDigits;
     const int32_t digit = digitAt(encodedText, index - 1);
     if (index <= leftDigits)
     {
@@ -239,13 +245,13 @@ void BarCodeEANUPCGenerator::drawGroupIn(const std::u16string& display, size_t f
 // EAN-13
 
 BarCodeEAN13Generator::BarCodeEAN13Generator()
-    : BarCodeEANUPCGenerator(Layout{12, 11, 7, 70, 43, u"00000", endGuard, ean13Guards, true})
+    : BarCodeEANUPCGenerator(Layout{12, 11, 7, 70, 43, u"00000", endGuard, ean13Guards, true, 0})
 {}
 
 int32_t BarCodeEAN13Generator::getPatternLength(const std::u16string& text)
 {
     // The centre guard is added; the first digit has no pattern of its own.
-    return BarCodeEANUPCGenerator::getPatternLength(text) + int32_t(centreGuard.size()) - digitModules;
+    return BarCodeEANUPCGenerator::getPatternLength(text) - digitModules;
 }
 
 void BarCodeEAN13Generator::addCharacterPattern(const std::u16string& encodedText, BitArray& pattern,
@@ -283,19 +289,8 @@ void BarCodeEAN13Generator::drawSymbolText(const std::u16string& text, const Rec
 // EAN-8
 
 BarCodeEAN8Generator::BarCodeEAN8Generator()
-    : BarCodeEANUPCGenerator(Layout{7, 7, 7, 55, 29, u"0000", endGuard, ean8Guards, true})
+    : BarCodeEANUPCGenerator(Layout{7, 7, 7, 55, 29, u"0000", endGuard, ean8Guards, true, 4})
 {}
-
-int32_t BarCodeEAN8Generator::getPatternLength(const std::u16string& text)
-{
-    return BarCodeEANUPCGenerator::getPatternLength(text) + int32_t(centreGuard.size());
-}
-
-void BarCodeEAN8Generator::addCharacterPattern(const std::u16string& encodedText, BitArray& pattern,
-                                               int32_t index, int32_t& position)
-{
-    addHalvesPattern(encodedText, pattern, index, position, 4);
-}
 
 void BarCodeEAN8Generator::drawSymbolText(const std::u16string& text, const Rect& textRect,
                                           const Scales& scales, const Font& font)
@@ -312,19 +307,8 @@ void BarCodeEAN8Generator::drawSymbolText(const std::u16string& text, const Rect
 // UPC-A
 
 BarCodeUPCAGenerator::BarCodeUPCAGenerator()
-    : BarCodeEANUPCGenerator(Layout{11, 9, 9, 70, 36, u"0000", endGuard, upcAGuards, true})
+    : BarCodeEANUPCGenerator(Layout{11, 9, 9, 70, 36, u"0000", endGuard, upcAGuards, true, 6})
 {}
-
-int32_t BarCodeUPCAGenerator::getPatternLength(const std::u16string& text)
-{
-    return BarCodeEANUPCGenerator::getPatternLength(text) + int32_t(centreGuard.size());
-}
-
-void BarCodeUPCAGenerator::addCharacterPattern(const std::u16string& encodedText, BitArray& pattern,
-                                               int32_t index, int32_t& position)
-{
-    addHalvesPattern(encodedText, pattern, index, position, 6);
-}
 
 void BarCodeUPCAGenerator::drawSymbolText(const std::u16string& text, const Rect& textRect,
                                           const Scales& scales, const Font& font)
@@ -348,7 +332,7 @@ void BarCodeUPCAGenerator::drawSymbolText(const std::u16string& text, const Rect
 // UPC-E
 
 BarCodeUPCEGenerator::BarCodeUPCEGenerator()
-    : BarCodeEANUPCGenerator(Layout{7, 9, 7, 70, 43, u"0000", upcEEndGuard, upcEGuards, false})
+    : BarCodeEANUPCGenerator(Layout{7, 9, 7, 70, 43, u"0000", upcEEndGuard, upcEGuards, false, 0})
 {}
 
 BarCodeErrorType BarCodeUPCEGenerator::validateText(const std::u16string& text)
@@ -391,7 +375,7 @@ char16_t BarCodeUPCEGenerator::calculateCheckDigit(const std::u16string& digits)
 int32_t BarCodeUPCEGenerator::getPatternLength(const std::u16string& text)
 {
     // Number system and check digit have no pattern: the parity of the six digits carries them.
-    return BarCodeEANUPCGenerator::getPatternLength(text) - 2 * digitModules;
+    return BarCodeEANTypeGenerator::getPatternLength(text) - 2 * digitModules;
 }
 
 void BarCodeUPCEGenerator::addCharacterPattern(const std::u16string& encodedText, BitArray& pattern,

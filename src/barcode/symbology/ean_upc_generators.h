@@ -40,6 +40,10 @@ public:
     std::string_view getStopPattern() override;
     float getGuardBarHeight(float moduleWidth, float symbolHeight) override;
     BitArray calculateGuardBars(const std::u16string& text) override;
+    // EAN-8 and UPC-A: the left digits in set L, the centre guard, the right digits in set R.
+    int32_t getPatternLength(const std::u16string& text) override;
+    void addCharacterPattern(const std::u16string& encodedText, BitArray& pattern, int32_t index,
+                             int32_t& position) override;
 
     // The check digit of the data digits, as a character "0" .. "9".
     virtual char16_t calculateCheckDigit(const std::u16string& digits);
@@ -56,16 +60,12 @@ protected:
         std::string_view stopPattern;
         std::span<const int32_t> guardModules; // pattern entries drawn as guard bars
         bool checkDigitInCorrection;
+        int32_t leftDigits; // before the centre guard; 0 where the generator places digits itself
     };
 
     explicit BarCodeEANUPCGenerator(const Layout& layout) : m_layout(layout) {}
 
     const Layout& layout() const { return m_layout; }
-
-    // EAN-8 and UPC-A: the first leftDigits characters in set L, the centre guard, the rest in
-    // set R.
-    void addHalvesPattern(const std::u16string& encodedText, BitArray& pattern, int32_t index,
-                          int32_t& position, int32_t leftDigits);
 
     // Text rows of the digit groups: under the normal bars, between the guard bars.
     struct GroupRow
@@ -104,9 +104,6 @@ class BarCodeEAN8Generator : public BarCodeEANUPCGenerator
 {
 public:
     BarCodeEAN8Generator();
-    int32_t getPatternLength(const std::u16string& text) override;
-    void addCharacterPattern(const std::u16string& encodedText, BitArray& pattern, int32_t index,
-                             int32_t& position) override;
     void drawSymbolText(const std::u16string& text, const Rect& textRect, const Scales& scales,
                         const Font& font) override;
 };
@@ -116,9 +113,6 @@ class BarCodeUPCAGenerator : public BarCodeEANUPCGenerator
 {
 public:
     BarCodeUPCAGenerator();
-    int32_t getPatternLength(const std::u16string& text) override;
-    void addCharacterPattern(const std::u16string& encodedText, BitArray& pattern, int32_t index,
-                             int32_t& position) override;
     void drawSymbolText(const std::u16string& text, const Rect& textRect, const Scales& scales,
                         const Font& font) override;
 };
