@@ -2,9 +2,7 @@
 
 #include "barcode/symbology/custom_bar_code_symbology.h"
 #include "barcode/symbology/linear_symbologies.h"
-#include "graphics/text_metrics.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -251,10 +249,7 @@ BarCodeErrorType BarCode128Generator::validateText(const std::u16string& text)
 
 Size BarCode128Generator::calculateContentSize(const std::u16string& text, const Font& font)
 {
-    Size size = BarCodeEANTypeGenerator::calculateContentSize(text, font);
-    if (symbology().showText())
-        size.width = std::max(size.width, screenMetrics().textWidth(font, getDisplayText(text)));
-    return size;
+    return contentSizeWidenedToText(text, font);
 }
 
 int32_t BarCode128Generator::getLeftQuietZone()

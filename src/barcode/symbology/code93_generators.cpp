@@ -1,9 +1,7 @@
 #include "barcode/symbology/code93_generators.h"
 
 #include "barcode/symbology/custom_bar_code_symbology.h"
-#include "graphics/text_metrics.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -130,10 +128,7 @@ BarCodeErrorType BarCode93Generator::validateText(const std::u16string& text)
 
 Size BarCode93Generator::calculateContentSize(const std::u16string& text, const Font& font)
 {
-    Size size = BarCodeEANTypeGenerator::calculateContentSize(text, font);
-    if (symbology().showText())
-        size.width = std::max(size.width, screenMetrics().textWidth(font, getDisplayText(text)));
-    return size;
+    return contentSizeWidenedToText(text, font);
 }
 
 int32_t BarCode93Generator::getLeftQuietZone()

@@ -1,7 +1,6 @@
 #include "barcode/symbology/itf_msi_code11_generators.h"
 
 #include "barcode/symbology/custom_bar_code_symbology.h"
-#include "graphics/text_metrics.h"
 
 #include <algorithm>
 #include <array>
@@ -182,10 +181,7 @@ std::u16string BarCodeMSIGenerator::getDisplayText(const std::u16string& text)
 
 Size BarCodeMSIGenerator::calculateContentSize(const std::u16string& text, const Font& font)
 {
-    Size size = BarCodeEANTypeGenerator::calculateContentSize(text, font);
-    if (symbology().showText())
-        size.width = std::max(size.width, screenMetrics().textWidth(font, getDisplayText(text)));
-    return size;
+    return contentSizeWidenedToText(text, font);
 }
 
 int32_t BarCodeMSIGenerator::getLeftQuietZone()

@@ -7,6 +7,7 @@
 #include "graphics/text_format.h"
 #include "graphics/text_metrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace brindle {
@@ -202,6 +203,14 @@ int32_t BarCodeITFTypeGenerator::getSymbolWidth(const std::u16string& text)
     for (Bit element : calculatePattern(text))
         width += element == Bit::bit1 ? wide : mw;
     return truncToZero(width) + 1;
+}
+
+Size BarCodeEANTypeGenerator::contentSizeWidenedToText(const std::u16string& text, const Font& font)
+{
+    Size size = BarCodeOneDimensionalGenerator::calculateContentSize(text, font);
+    if (symbology().showText())
+        size.width = std::max(size.width, screenMetrics().textWidth(font, getDisplayText(text)));
+    return size;
 }
 
 Size BarCodeITFTypeGenerator::calculateContentSize(const std::u16string& text, const Font& font)

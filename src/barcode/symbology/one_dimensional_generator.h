@@ -73,6 +73,11 @@ public:
     virtual float getGuardBarHeight(float moduleWidth, float symbolHeight);
     // One entry per pattern entry, bit1 for a module drawn at guard-bar height.
     virtual BitArray calculateGuardBars(const std::u16string& text);
+
+protected:
+    // The natural size widened to the display text when the text is shown and is wider, for the
+    // symbologies whose text may outgrow their bars.
+    Size contentSizeWidenedToText(const std::u16string& text, const Font& font);
 };
 
 // Element patterns: entries alternate bar, space, bar ... starting with a bar; "1" is a wide
