@@ -1,3 +1,5 @@
+#include "support/temp_dir.h"
+
 #include "cli/barcode_job.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +25,6 @@ std::string readFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // Decodes a PNG's first barcode with zxing; empty when none is found.
 std::string decodePng(const std::string& bytes)
 {
@@ -47,14 +44,6 @@ std::string decodePng(const std::string& bytes)
 class Tool : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/brindleqr-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     int tool(std::vector<std::string> args, const std::string& input = {})
     {
         std::istringstream in(input);
@@ -76,7 +65,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path dir;
+    testing::TempDir temp;
+    const fs::path& dir = temp.path();
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -111,7 +101,7 @@ TEST_F(Tool, WritesEachImageFormatByItsExtension)
 
 TEST_F(Tool, ReadsTheTextFromAFileOrStandardInput)
 {
-    writeFile(dir / "text.txt", "From a file");
+    temp.write("text.txt", "From a file");
     const fs::path file = dir / "f.png";
     ASSERT_EQ(tool({"-o", file.string(), "--text-file", (dir / "text.txt").string()}), exitWritten);
     EXPECT_EQ(decodePng(readFile(file)), "From a file");
@@ -123,8 +113,7 @@ TEST_F(Tool, ReadsTheTextFromAFileOrStandardInput)
 
 TEST_F(Tool, ATextThatCannotBeEncodedWritesNothing)
 {
-    const fs::path file = dir / "keep.png";
-    writeFile(file, "precious");
+    const fs::path file = temp.write("keep.png", "precious");
     EXPECT_EQ(tool({"-o", file.string(), "--mode", "alphanumeric", "lower case"}), exitCannotEncode);
     EXPECT_EQ(err.str(), "brindleqr: Invalid characters in the text\n");
     EXPECT_EQ(tool({"-o", file.string(), "--qr-version", "1", std::string(100, 'x')}), exitCannotEncode);
@@ -154,8 +143,7 @@ TEST_F(Tool, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)
 
 TEST_F(Tool, AWriteThatFailsHalfwayLeavesTheExistingFileUntouched)
 {
-    const fs::path file = dir / "keep.png";
-    writeFile(file, "precious bytes");
+    const fs::path file = temp.write("keep.png", "precious bytes");
     // A file size limit of one block makes the write fail after the first kilobyte.
     const int status = process("trap '' XFSZ; ulimit -f 1; exec",
                                "--module-width 20 -o '" + file.string() + "' " + std::string(200, 'A'));

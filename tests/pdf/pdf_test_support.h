@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/temp_dir.h"
+
 #include "graphics/bitmap.h"
 #include "pdf/byte_sink.h"
 #include "pdf/jpeg_encoder.h"
@@ -60,33 +62,7 @@ inline std::string saveToString(PSPDFFile& file)
 }
 
 // A directory under the system's temporary folder, removed with everything in it.
-class TempDir
-{
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brindle-pdf-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary directory");
-        m_path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::filesystem::path file(const std::string& name) const { return m_path / name; }
-    std::filesystem::path write(const std::string& name, const std::string& bytes) const
-    {
-        std::filesystem::path path = file(name);
-        std::ofstream out(path, std::ios::binary);
-        out << bytes;
-        return path;
-    }
-
-private:
-    std::filesystem::path m_path;
-};
+using TempDir = brindle::testing::TempDir;
 
 struct CommandResult
 {

@@ -36,6 +36,21 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at)
     return uint16_t(b[at] | b[at + 1] << 8);
 }
 
+// The pixels libpng reads from png, as 24-bit RGB whatever the file's colour type; empty when
+// libpng refuses the file.
+std::vector<uint8_t> decodePngAsRgb(const std::vector<uint8_t>& png)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    return pixels;
+}
+
 TEST(ImageFileTest, AColourPngIs24BitRgbThatLibpngReadsBack)
 {
     const Bitmap original = gradient(7, 5);
@@ -47,13 +62,7 @@ TEST(ImageFileTest, AColourPngIs24BitRgbThatLibpngReadsBack)
     EXPECT_EQ(png[24], 8);
     EXPECT_EQ(png[25], 2);
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
-    EXPECT_EQ(pixels, original.pixels());
+    EXPECT_EQ(decodePngAsRgb(png), original.pixels());
 }
 
 TEST(ImageFileTest, AGreyPictureIsWrittenAsOneGreyChannelWithTheSamePixels)
@@ -65,13 +74,7 @@ TEST(ImageFileTest, AGreyPictureIsWrittenAsOneGreyChannelWithTheSamePixels)
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(png[25], 0); // colour type 0: grey
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
-    EXPECT_EQ(pixels, original.pixels());
+    EXPECT_EQ(decodePngAsRgb(png), original.pixels());
 }
 
 struct DecodedJpeg

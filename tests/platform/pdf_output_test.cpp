@@ -1,3 +1,5 @@
+#include "support/temp_dir.h"
+
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_page_content.h"
 #include "platform/atomic_file.h"
@@ -17,14 +19,8 @@ namespace fs = std::filesystem;
 class PdfOutput : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/brindle-pdf-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    testing::TempDir temp;
+    const fs::path& dir = temp.path();
 };
 
 TEST_F(PdfOutput, AJpegCompressedPictureSurvivesQpdfAndPoppler)
