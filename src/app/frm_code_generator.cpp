@@ -270,6 +270,9 @@ QWidget* FrmCodeGenerator::createSettingsPanel()
     m_memText = new QPlainTextEdit(m_lcSettings);
     m_memText->setObjectName(QStringLiteral("memText"));
     m_memText->setFixedHeight(45);
+    // Tab and Shift+Tab move on to the next and previous control, as in the platform's multi-line
+    // boxes, instead of typing a tab that most symbols would not even show. A pasted tab stays.
+    m_memText->setTabChangesFocus(true);
     m_memText->setPlainText(QStringLiteral("0123456789000"));
     m_memText->installEventFilter(this);
     auto* textCaption = new QLabel(QStringLiteral("Text"), m_lcSettings);

@@ -4,12 +4,15 @@
 #include "barcode/symbology/qr_code_symbology.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <array>
@@ -347,6 +350,38 @@ TEST_F(FrmCodeGeneratorTest, MemoLinesAndNonBreakingSpacesReachTheControlAsTyped
 {
     child<QPlainTextEdit>("memText")->setPlainText(QStringLiteral("one\ntwo\u00A0three"));
     EXPECT_EQ(window.barCode().text(), u"one\ntwo\u00A0three");
+}
+
+TEST_F(FrmCodeGeneratorTest, TabAndShiftTabMoveTheFocusOutOfTheMemoButAPastedTabIsKept)
+{
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* memo = child<QPlainTextEdit>("memText");
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* reached; // the neighbour in the window's focus order
+    } presses[] = {
+        {Qt::Key_Tab, Qt::NoModifier, child<QTabWidget>("lgCustomSettings")->tabBar()},
+        {Qt::Key_Backtab, Qt::ShiftModifier, &tcMain()},
+    };
+    for (const auto& press : presses)
+    {
+        SCOPED_TRACE(QKeySequence(press.key).toString().toStdString());
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        ASSERT_TRUE(memo->hasFocus());
+        QTest::keyClick(memo, press.key, press.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), press.reached);
+        EXPECT_EQ(memo->toPlainText(), "https://brindleqr.example");
+        EXPECT_EQ(window.barCode().text(), u"https://brindleqr.example");
+    }
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\tb"));
+    memo->selectAll();
+    memo->paste();
+    EXPECT_EQ(window.barCode().text(), u"a\tb");
 }
 
 } // namespace
