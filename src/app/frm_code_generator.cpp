@@ -67,6 +67,13 @@ constexpr std::array<SymbologyTab, 13> kTabs{{
 
 constexpr int kQRCodeTab = 0;
 
+// The smallest preview, which with the settings panel gives the window its smallest size. 220
+// pixels: the widest word of the control's messages, "characters", is 213 pixels wide at 30 pt,
+// the largest font size seFontSize offers, so a message wraps between its words and no row is
+// cut; the QR Code the window starts with (25 modules of 5 pixels) takes 125 of them. The same
+// height keeps a symbol turned a quarter turn as visible as an upright one.
+constexpr QSize kSmallestPreview(220, 220);
+
 bool offersSpecificProperties(int tab)
 {
     return tab == 0 || tab == 2 || tab == 3 || tab == 6 || tab == 9;
@@ -245,6 +252,7 @@ void FrmCodeGenerator::createComponents()
     preview->setContentsMargins(3, 3, 3, 3);
     m_barCode = new BarCodeWidget(m_panel1);
     m_barCode->setObjectName(QStringLiteral("BarCode"));
+    m_barCode->setMinimumSize(kSmallestPreview);
     preview->addWidget(m_barCode);
     page->addWidget(m_panel1, 1);
 
@@ -634,6 +642,12 @@ void FrmCodeGenerator::btnSaveClick()
     {
         reportError(
             QStringLiteral("The barcode could not be drawn: %1").arg(QString::fromLocal8Bit(error.what())));
+        return;
+    }
+    // Nobody should be asked for a file name that nothing can be written to.
+    if (bitmap.isEmpty())
+    {
+        reportError(QStringLiteral("The preview is empty: there is no picture to save."));
         return;
     }
 

@@ -10,13 +10,26 @@
 #include <QObject>
 #include <QTest>
 
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace brindle::testing {
+
+// What zxing-cpp reads in the picture; empty when it finds no barcode.
+inline std::string decode(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const ZXing::ImageView view(rgb.constBits(), rgb.width(), rgb.height(), ZXing::ImageFormat::RGB,
+                                int(rgb.bytesPerLine()));
+    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setTryHarder(true));
+    return result.isValid() ? result.text() : std::string();
+}
 
 // Answers the save dialog in place of the user and remembers what it was asked.
 class FakeSaveDialog : public SaveDialog

@@ -12,22 +12,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-
 #include <string>
 
 namespace brindle::testing {
 namespace {
-
-std::string decode(const QImage& image)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    const ZXing::ImageView view(rgb.constBits(), rgb.width(), rgb.height(), ZXing::ImageFormat::RGB,
-                                int(rgb.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setTryHarder(true));
-    return result.isValid() ? result.text() : std::string();
-}
 
 bool hasDarkPixels(const QImage& image)
 {
@@ -174,6 +162,18 @@ TEST_F(SaveTest, AnInvalidTextSavesTheErrorMessageThePreviewShows)
     EXPECT_TRUE(hasDarkPixels(saved)); // the message's text
     EXPECT_EQ(decode(saved), "");
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SaveTest, AnEmptyPictureIsReportedBeforeAnyDialogAsks)
+{
+    window.barCode().setSize(0, 0);
+
+    save(2, folder.filePath(QStringLiteral("empty.png")));
+
+    EXPECT_TRUE(saveDialog->calls.empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains(QLatin1String("empty"))) << errors[0].toStdString();
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
 TEST_F(SaveTest, AFailedWriteIsReportedWithTheFileAndLeavesNothingBehind)
