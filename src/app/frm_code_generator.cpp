@@ -11,6 +11,7 @@
 #include "platform/image_file.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -22,10 +23,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -34,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <initializer_list>
 #include <optional>
 
 namespace brindle {
@@ -150,12 +156,65 @@ std::optional<BarCodeFitMode> fitModeOf(const QComboBox& list)
     return positionAs<BarCodeFitMode>(list, 4);
 }
 
+// Fusion, the style Qt picks where no desktop theme is present, opens a non-editable list as a
+// menu as tall as all its items and ignores maxVisibleItems(): the 41 QR Code versions would
+// reach past the bottom of the screen. Lists given this style open as a drop-down list of
+// maxVisibleItems() rows that scrolls, as the platform's drop-down lists do, in every style.
+class ScrollingListStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// A fixed drop-down list that takes the width its row leaves it, which after the caption column
+// can be less than its longest item needs ("Proportional Stretch"): the box then ends the
+// current item with an ellipsis instead of cutting it off, and the open list shows it whole.
+class FixedList : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    // Any width will do, so that the caption column stays where it is.
+    QSize minimumSizeHint() const override { return QSize(0, QComboBox::minimumSizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        // The label is drawn one pixel inside the edit field on either side.
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        option.currentText =
+            option.fontMetrics.elidedText(option.currentText, Qt::ElideRight, field.width() - 2);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
 QComboBox* fixedList(QWidget* parent, const char* name, const QStringList& items, int initial)
 {
-    auto* list = new QComboBox(parent);
+    auto* list = new FixedList(parent);
     list->setObjectName(QLatin1String(name));
     list->addItems(items);
     list->setCurrentIndex(initial);
+    if (list->count() > list->maxVisibleItems())
+    {
+        // A widget does not own its style; as the list's child the style goes with the list.
+        auto* style = new ScrollingListStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(list);
+        list->setStyle(style);
+    }
     return list;
 }
 
@@ -173,10 +232,13 @@ QCheckBox* checkBoxFor(QAction* action, QWidget* parent, const char* name)
     return box;
 }
 
-// The controls of a page line up in one column after the widest caption.
-void alignCaptions(QWidget* page)
+// The controls of all pages line up in one column after the widest caption of any page, so that
+// they stay in place when the user switches pages.
+void alignCaptions(std::initializer_list<QWidget*> pages)
 {
-    const QList<QLabel*> captions = page->findChildren<QLabel*>();
+    QList<QLabel*> captions;
+    for (QWidget* page : pages)
+        captions += page->findChildren<QLabel*>();
     int widest = 0;
     for (QLabel* caption : captions)
         widest = std::max(widest, caption->sizeHint().width());
@@ -295,6 +357,7 @@ QWidget* FrmCodeGenerator::createSettingsPanel()
     m_lgCustomSettings->tabBar()->setExpanding(true);
     m_lgCustomSettings->addTab(createCommonPage(), QStringLiteral("Common Properties"));
     m_lgCustomSettings->addTab(createSpecificPage(), QStringLiteral("Specific Properties"));
+    alignCaptions({m_lgCommonProperties, m_lgSpecificProperties});
     panel->addWidget(m_lgCustomSettings, 1);
     return m_lcSettings;
 }
@@ -323,7 +386,6 @@ QWidget* FrmCodeGenerator::createCommonPage()
     m_chkShowText = checkBoxFor(m_acShowText, m_lgCommonProperties, "chkShowText");
     m_liShowText = addItem(page, "liShowText", QString(), m_chkShowText);
     page->addStretch(1);
-    alignCaptions(m_lgCommonProperties);
     return m_lgCommonProperties;
 }
 
@@ -359,7 +421,6 @@ QWidget* FrmCodeGenerator::createSpecificPage()
     m_liErrorCorrectionLevel = addItem(page, "liErrorCorrectionLevel",
                                        QStringLiteral("Error Correction Level"), m_cbErrorCorrectionLevel);
     page->addStretch(1);
-    alignCaptions(m_lgSpecificProperties);
     return m_lgSpecificProperties;
 }
 

@@ -5,7 +5,13 @@
 #include "graphics/text_layout.h"
 #include "graphics/text_metrics.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTabWidget>
+
+#include <set>
 
 namespace brindle::testing {
 namespace {
@@ -45,6 +51,48 @@ TEST_F(WindowLayoutTest, AtItsSmallestThePreviewHoldsEveryRowOfEveryMessage)
             EXPECT_LE(row.width, clientRect.width()) << QString::fromStdU16String(row.text).toStdString();
         EXPECT_LE(layout.height, clientRect.height());
     }
+}
+
+TEST_F(WindowLayoutTest, TheSizeVersionListOpensAsAScrollingListOfAFewRows)
+{
+    child<QTabWidget>("lgCustomSettings")->setCurrentIndex(1);
+    settle();
+    auto* list = child<QComboBox>("cbSizeVersion");
+    ASSERT_EQ(list->count(), 41);
+
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const int rows = list->maxVisibleItems();
+    EXPECT_LE(view->viewport()->height(), rows * view->sizeHintForRow(0));
+    EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+    list->hidePopup();
+}
+
+// Switching between the two pages keeps every control where it was: one caption width serves both.
+TEST_F(WindowLayoutTest, BothSettingsPagesPutTheirControlsInOneColumn)
+{
+    const char* const controls[] = {"seFontSize",       "cbRotationAngle",   "seModuleWidth",
+                                    "cbFitMode",        "seWideNarrowRatio", "cbCharacterSet",
+                                    "cbCompactionMode", "cbSizeVersion",     "cbErrorCorrectionLevel"};
+    auto* group = child<QTabWidget>("lgCustomSettings");
+    std::set<int> lefts;
+    for (const int tab : {0, 2, 6})
+    {
+        selectTab(tab);
+        for (const int page : {0, 1})
+        {
+            group->setCurrentIndex(page);
+            settle();
+            for (const char* name : controls)
+            {
+                QWidget* control = child<QWidget>(name);
+                if (control->isVisible())
+                    lefts.insert(control->mapTo(group, QPoint(0, 0)).x());
+            }
+        }
+    }
+    EXPECT_EQ(lefts.size(), 1u);
 }
 
 } // namespace
