@@ -4,17 +4,22 @@
 #include "barcode/symbology/linear_symbologies.h"
 #include "barcode/symbology/one_dimensional_generator.h"
 #include "barcode/symbology/qr_code_symbology.h"
+#include "cli/excerpt.h"
 #include "platform/atomic_file.h"
 #include "platform/bar_code_image.h"
 #include "platform/font_engine.h"
 #include "platform/image_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
 
 #ifndef BRINDLE_VERSION
 #define BRINDLE_VERSION "unknown"
@@ -32,20 +37,66 @@ std::string narrow(std::u16string_view text)
     return std::string(text.begin(), text.end()); // the messages are ASCII
 }
 
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// 0, or the errno that kept the whole of the file from being read into text.
+int readFile(const std::string& path, std::string& text)
+{
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return errno;
+    // A folder opens for reading; only reading it fails, and not on every system.
+    struct stat status;
+    if (fstat(file.get(), &status) == 0 && S_ISDIR(status.st_mode))
+        return EISDIR;
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n == 0)
+            return 0;
+        if (n < 0 && errno != EINTR)
+            return errno;
+        if (n > 0)
+            text.append(buffer, size_t(n));
+    }
+}
+
 std::optional<std::string> readAll(const std::string& path, std::istream& in, std::string& error)
 {
     if (path == "-")
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
     {
-        error = "cannot read '" + path + "': " + std::strerror(errno);
+        errno = 0;
+        try
+        {
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!in.bad())
+                return text;
+        }
+        catch (const std::ios_base::failure&) // a read error, as from a folder given as input
+        {}
+        error = std::string("cannot read standard input: ") + std::strerror(errno ? errno : EIO);
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
+    std::string text;
+    if (const int errorNumber = readFile(path, text))
     {
-        error = "cannot read '" + path + "': " + std::strerror(errno);
+        error = "cannot read '" + excerpt(path) + "': " + std::strerror(errorNumber);
         return std::nullopt;
     }
     return text;
@@ -110,7 +161,9 @@ bool writeOutput(const Options& options, std::span<const uint8_t> bytes, std::os
     }
     catch (const IoError& e)
     {
-        err << "brindleqr: " << e.what() << "\n";
+        // IoError's own message, with no more of the name than a message shows of a value.
+        err << "brindleqr: Cannot write \"" << excerpt(e.path())
+            << "\": " << std::system_category().message(e.errorNumber()) << "\n";
         return false;
     }
 }
@@ -230,13 +283,16 @@ namespace {
 std::optional<std::u16string> readText(const Options& options, std::istream& in, std::ostream& err)
 {
     std::string readError;
-    const std::optional<std::string> raw =
-        options.text ? options.text : readAll(*options.textFile, in, readError);
+    std::optional<std::string> raw = options.text ? options.text : readAll(*options.textFile, in, readError);
     if (!raw)
     {
         err << "brindleqr: " << readError << "\n";
         return std::nullopt;
     }
+    // Editors put a byte order mark in front of UTF-8 files; it marks the file, not the text.
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (options.textFile && raw->starts_with(byteOrderMark))
+        raw->erase(0, byteOrderMark.size());
     std::optional<std::u16string> text = utf8ToUtf16(*raw);
     if (!text)
         err << "brindleqr: the text is not valid UTF-8\n";

@@ -111,6 +111,56 @@ TEST_F(Tool, ReadsTheTextFromAFileOrStandardInput)
     EXPECT_NE(err.str().find("missing.txt"), std::string::npos);
 }
 
+TEST_F(Tool, ATextFileThatCannotBeReadIsABadValue)
+{
+    const fs::path folder = dir / "folder";
+    fs::create_directory(folder);
+    const fs::path missing = dir / "missing.txt";
+    const fs::path longName = dir / (std::string(100, 'n') + ".txt");
+    const std::string longShown = longName.string().substr(0, 60) + "\u2026";
+    struct Case
+    {
+        fs::path file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {folder, "brindleqr: cannot read '" + folder.string() + "': Is a directory\n"},
+        {missing, "brindleqr: cannot read '" + missing.string() + "': No such file or directory\n"},
+        {longName, "brindleqr: cannot read '" + longShown + "': No such file or directory\n"},
+    };
+    const fs::path output = dir / "out.png";
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(tool({"-o", output.string(), "--text-file", c.file.string()}), exitBadOption);
+        EXPECT_EQ(err.str(), c.message);
+    }
+    EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(Tool, ALeadingByteOrderMarkIsNotPartOfTheText)
+{
+    ASSERT_EQ(tool({"-f", "pattern", "Hello"}), exitWritten);
+    const std::string plain = out.str();
+    const std::string mark = "\xEF\xBB\xBF";
+    const fs::path file = temp.write("marked.txt", mark + "Hello");
+    ASSERT_EQ(tool({"-f", "pattern", "--text-file", file.string()}), exitWritten);
+    EXPECT_EQ(out.str(), plain);
+    ASSERT_EQ(tool({"-f", "pattern", "--text-file", "-"}, mark + "Hello"), exitWritten);
+    EXPECT_EQ(out.str(), plain);
+    // Anywhere else it is a character of the text.
+    ASSERT_EQ(tool({"-f", "pattern", "--text-file", "-"}, "Hello" + mark), exitWritten);
+    EXPECT_NE(out.str(), plain);
+    const fs::path picture = dir / "marked.png";
+    ASSERT_EQ(tool({"-o", picture.string(), "--text-file", file.string()}), exitWritten);
+    EXPECT_EQ(decodePng(readFile(picture)), "Hello");
+}
+
+TEST_F(Tool, StandardOutputByNameIsStandardOutput)
+{
+    ASSERT_EQ(tool({"-o", "/dev/stdout", "-f", "png", "Hello"}), exitWritten) << err.str();
+    EXPECT_EQ(decodePng(out.str()), "Hello");
+}
+
 TEST_F(Tool, ATextThatCannotBeEncodedWritesNothing)
 {
     const fs::path file = temp.write("keep.png", "precious");
