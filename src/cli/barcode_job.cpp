@@ -18,7 +18,9 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #ifndef BRINDLE_VERSION
@@ -181,6 +183,21 @@ ImageFormat imageFormat(OutputFormat format)
     }
 }
 
+// The file's bytes; nullopt after saying why the picture cannot be had in its format.
+std::optional<std::vector<uint8_t>> encodePicture(const Bitmap& bitmap, OutputFormat format,
+                                                  std::ostream& err)
+{
+    try
+    {
+        return encodeImage(bitmap, imageFormat(format));
+    }
+    catch (const std::invalid_argument& e) // too large for the format: the picture is fine otherwise
+    {
+        err << "brindleqr: " << e.what() << "\n";
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::optional<std::u16string> utf8ToUtf16(std::string_view text)
@@ -329,13 +346,13 @@ int writePicture(BarCode& control, const Options& options, std::ostream& out, st
     assignTo(control, bitmap);
     if (control.barCodeErrorType() != BarCodeErrorType::bceNone)
         return reportCannotEncode(control.barCodeErrorType(), err);
-    const std::vector<uint8_t> bytes = encodeImage(bitmap, imageFormat(*options.format));
-    return writeOutput(options, bytes, out, err) ? exitWritten : exitCannotWrite;
+    const std::optional<std::vector<uint8_t>> bytes = encodePicture(bitmap, *options.format, err);
+    if (!bytes)
+        return exitCannotEncode;
+    return writeOutput(options, *bytes, out, err) ? exitWritten : exitCannotWrite;
 }
 
-} // namespace
-
-int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
+int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const ParseResult parsed = parseCommandLine(args);
     if (!parsed.error.empty())
@@ -363,6 +380,27 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     configureBarCode(control, options, *text);
     return options.format == OutputFormat::pattern ? writePattern(control, options, out, err)
                                                    : writePicture(control, options, out, err);
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    // Whatever else goes wrong is ours, not the text's or the file's: status 4, never taken for a
+    // text that cannot be encoded.
+    try
+    {
+        return runJob(args, in, out, err);
+    }
+    catch (const std::bad_alloc&)
+    {
+        err << "brindleqr: internal error: out of memory\n";
+    }
+    catch (const std::exception& e)
+    {
+        err << "brindleqr: internal error: " << e.what() << "\n";
+    }
+    return exitInternalError;
 }
 
 } // namespace brindle::cli

@@ -422,7 +422,7 @@ Writes TEXT as a barcode picture (PNG, JPEG or BMP) or prints its pattern.
       --version          show the version
 
 Exit status: 0 written, 1 the text cannot be encoded, 2 a bad option or value,
-3 the file could not be written.
+3 the file could not be written, 4 an internal error.
 )";
 }
 

@@ -1,4 +1,5 @@
 #include "support/temp_dir.h"
+#include "support/tool_process.h"
 
 #include "cli/barcode_job.h"
 
@@ -54,11 +55,8 @@ protected:
     // Runs the installed program through the shell, for what only a process shows.
     int process(const std::string& shellPrefix, const std::string& args)
     {
-        // CTest names the program; run by hand, the test finds it beside itself.
-        const char* named = std::getenv("BRINDLEQR");
-        const std::string program =
-            named ? named : (fs::read_symlink("/proc/self/exe").parent_path() / "brindleqr").string();
-        if (!fs::exists(program))
+        const std::string program = testing::programPath();
+        if (program.empty())
             return -1;
         const std::string command = shellPrefix + " '" + program + "' " + args + " 2>/dev/null";
         const int status = std::system(("sh -c \"" + command + "\"").c_str());
@@ -170,6 +168,12 @@ TEST_F(Tool, ATextThatCannotBeEncodedWritesNothing)
     EXPECT_EQ(err.str(), "brindleqr: Invalid text format\n");
     EXPECT_EQ(tool({"-o", file.string(), "--size", "10x10", "Hello"}), exitCannotEncode);
     EXPECT_EQ(err.str(), "brindleqr: The control is too narrow to display a barcode\n");
+    // Wider than the 65500 pixels a JPEG can hold.
+    const fs::path wide = dir / "wide.jpg";
+    EXPECT_EQ(tool({"-o", wide.string(), "-s", "code128", "--module-width", "1", std::string(6000, 'a')}),
+              exitCannotEncode);
+    EXPECT_EQ(err.str().rfind("brindleqr: a picture this large cannot be saved as JPEG", 0), 0u) << err.str();
+    EXPECT_FALSE(fs::exists(wide));
     EXPECT_EQ(readFile(file), "precious");
     EXPECT_EQ(fs::directory_iterator(dir)->path(), file); // and no temporary file is left behind
 }
@@ -237,6 +241,7 @@ TEST_F(Tool, HelpVersionAndExitStatusOfTheProgram)
 {
     EXPECT_EQ(tool({"--help"}), exitWritten);
     EXPECT_NE(out.str().find("--symbology"), std::string::npos);
+    EXPECT_NE(out.str().find("4 an internal error"), std::string::npos);
     EXPECT_EQ(tool({"--version"}), exitWritten);
     EXPECT_EQ(out.str().rfind("brindleqr ", 0), 0u);
     EXPECT_EQ(process("exec", "--bogus"), exitBadOption);
