@@ -5,6 +5,7 @@
 #include "barcode/symbology/one_dimensional_generator.h"
 #include "barcode/symbology/qr_code_symbology.h"
 #include "cli/excerpt.h"
+#include "cli/symbol_notes.h"
 #include "platform/atomic_file.h"
 #include "platform/bar_code_image.h"
 #include "platform/font_engine.h"
@@ -378,8 +379,16 @@ int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream&
     installScreenMetrics(); // opens no font until text is measured
     BarCode control;
     configureBarCode(control, options, *text);
-    return options.format == OutputFormat::pattern ? writePattern(control, options, out, err)
-                                                   : writePicture(control, options, out, err);
+    const bool pattern = options.format == OutputFormat::pattern;
+    const int status =
+        pattern ? writePattern(control, options, out, err) : writePicture(control, options, out, err);
+    if (status == exitWritten)
+    {
+        noteCorrectedText(control, err);
+        if (!pattern)
+            warnAboutNarrowModules(control, err);
+    }
+    return status;
 }
 
 } // namespace

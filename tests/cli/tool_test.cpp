@@ -159,6 +159,78 @@ TEST_F(Tool, StandardOutputByNameIsStandardOutput)
     EXPECT_EQ(decodePng(out.str()), "Hello");
 }
 
+TEST_F(Tool, NotesWhenARetailSymbologyEncodesAnotherText)
+{
+    struct Case
+    {
+        const char* symbology;
+        std::string text;
+        std::string encoded; // empty: the text as typed, or its data digits
+    };
+    const Case cases[] = {
+        {"ean13", "4006381333930", "4006381333931"}, // a wrong check digit is replaced
+        {"ean13", "40063813339310000000", "4006381333931"},
+        {"ean13", "123", "0000000001236"},
+        {"ean13", "", "0000000000000"},
+        {"ean13", "400638133393", ""}, // the check digit is added, as asked
+        {"ean13", "4006381333931", ""},
+        {"ean8", "9638507", ""},
+        {"ean8", "96385070", "96385074"},
+        {"upca", "12", "000000000123"},
+        {"upca", "03600029145", ""},
+        {"upce", "0123456", ""},
+        {"upce", "01234565", ""},
+        {"upce", "012345650", "01234565"},
+        {"code128", "12", ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(tool({"-s", c.symbology, "-f", "pattern", c.text}), exitWritten) << c.text;
+        EXPECT_EQ(err.str(),
+                  c.encoded.empty() ? "" : "brindleqr: note: the text is encoded as " + c.encoded + "\n")
+            << c.symbology << " " << c.text;
+    }
+    const fs::path file = dir / "ean.png";
+    ASSERT_EQ(tool({"-s", "ean13", "-o", file.string(), "4006381333930"}), exitWritten);
+    EXPECT_EQ(err.str(), "brindleqr: note: the text is encoded as 4006381333931\n");
+    EXPECT_EQ(decodePng(readFile(file)), "4006381333931");
+}
+
+TEST_F(Tool, WarnsWhenFittingMakesModulesNarrowerThanAPixel)
+{
+    const std::string digits(3000, '7');
+    const std::string fiftyPairs(100, '7'); // Code 128 set C: some 600 modules and a 100-digit text
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool warns;
+    };
+    const Case cases[] = {
+        {{"-s", "code128", "--fit", "fit", "--size", "1000x200", digits}, true},
+        {{"-s", "code128", "--fit", "stretch", "--size", "1000x200", digits}, true},
+        {{"-s", "code128", "--fit", "proportional", "--size", "1000x200", digits}, true},
+        {{"-s", "code39", "--fit", "fit", "--size", "300x100", std::string(40, 'A')}, true},
+        {{"--fit", "fit", "--size", "40x40", std::string(200, 'x')}, true},
+        {{"--fit", "stretch", "--size", "40x600", std::string(200, 'x')}, true},
+        {{"-s", "code128", "--module-width", "1", "--fit", "fit", "--size", "2000x200", "--rotation", "90",
+          fiftyPairs},
+         true},
+        {{"-s", "code128", "--module-width", "1", "--fit", "fit", "--size", "2000x200", fiftyPairs}, false},
+        {{"-s", "code128", "--fit", "fit", "--size", "1000x200", "12345"}, false},
+        {{"-s", "code128", "--fit", "stretch", "--size", "1000x200", "12345"}, false},
+        {{"--fit", "proportional", "--size", "600x600", std::string(200, 'x')}, false},
+    };
+    const fs::path file = dir / "fitted.png";
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> args{"-o", file.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(tool(args), exitWritten) << err.str();
+        EXPECT_EQ(err.str().find("narrower than one pixel") != std::string::npos, c.warns)
+            << c.args[1] << " " << c.args[3] << ": " << err.str();
+    }
+}
+
 TEST_F(Tool, ATextThatCannotBeEncodedWritesNothing)
 {
     const fs::path file = temp.write("keep.png", "precious");
