@@ -4,17 +4,25 @@
 #include "barcode/symbology/linear_symbologies.h"
 #include "barcode/symbology/one_dimensional_generator.h"
 #include "barcode/symbology/qr_code_symbology.h"
+#include "cli/excerpt.h"
+#include "cli/symbol_notes.h"
 #include "platform/atomic_file.h"
 #include "platform/bar_code_image.h"
 #include "platform/font_engine.h"
 #include "platform/image_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
+#include <new>
 #include <sstream>
+#include <stdexcept>
+#include <system_error>
 
 #ifndef BRINDLE_VERSION
 #define BRINDLE_VERSION "unknown"
@@ -32,20 +40,66 @@ std::string narrow(std::u16string_view text)
     return std::string(text.begin(), text.end()); // the messages are ASCII
 }
 
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// 0, or the errno that kept the whole of the file from being read into text.
+int readFile(const std::string& path, std::string& text)
+{
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return errno;
+    // A folder opens for reading; only reading it fails, and not on every system.
+    struct stat status;
+    if (fstat(file.get(), &status) == 0 && S_ISDIR(status.st_mode))
+        return EISDIR;
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n == 0)
+            return 0;
+        if (n < 0 && errno != EINTR)
+            return errno;
+        if (n > 0)
+            text.append(buffer, size_t(n));
+    }
+}
+
 std::optional<std::string> readAll(const std::string& path, std::istream& in, std::string& error)
 {
     if (path == "-")
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
     {
-        error = "cannot read '" + path + "': " + std::strerror(errno);
+        errno = 0;
+        try
+        {
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!in.bad())
+                return text;
+        }
+        catch (const std::ios_base::failure&) // a read error, as from a folder given as input
+        {}
+        error = std::string("cannot read standard input: ") + std::strerror(errno ? errno : EIO);
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
+    std::string text;
+    if (const int errorNumber = readFile(path, text))
     {
-        error = "cannot read '" + path + "': " + std::strerror(errno);
+        error = "cannot read '" + excerpt(path) + "': " + std::strerror(errorNumber);
         return std::nullopt;
     }
     return text;
@@ -110,7 +164,9 @@ bool writeOutput(const Options& options, std::span<const uint8_t> bytes, std::os
     }
     catch (const IoError& e)
     {
-        err << "brindleqr: " << e.what() << "\n";
+        // IoError's own message, with no more of the name than a message shows of a value.
+        err << "brindleqr: Cannot write \"" << excerpt(e.path())
+            << "\": " << std::system_category().message(e.errorNumber()) << "\n";
         return false;
     }
 }
@@ -125,6 +181,21 @@ ImageFormat imageFormat(OutputFormat format)
         return ImageFormat::Bmp;
     default:
         return ImageFormat::Png;
+    }
+}
+
+// The file's bytes; nullopt after saying why the picture cannot be had in its format.
+std::optional<std::vector<uint8_t>> encodePicture(const Bitmap& bitmap, OutputFormat format,
+                                                  std::ostream& err)
+{
+    try
+    {
+        return encodeImage(bitmap, imageFormat(format));
+    }
+    catch (const std::invalid_argument& e) // too large for the format: the picture is fine otherwise
+    {
+        err << "brindleqr: " << e.what() << "\n";
+        return std::nullopt;
     }
 }
 
@@ -230,13 +301,16 @@ namespace {
 std::optional<std::u16string> readText(const Options& options, std::istream& in, std::ostream& err)
 {
     std::string readError;
-    const std::optional<std::string> raw =
-        options.text ? options.text : readAll(*options.textFile, in, readError);
+    std::optional<std::string> raw = options.text ? options.text : readAll(*options.textFile, in, readError);
     if (!raw)
     {
         err << "brindleqr: " << readError << "\n";
         return std::nullopt;
     }
+    // Editors put a byte order mark in front of UTF-8 files; it marks the file, not the text.
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (options.textFile && raw->starts_with(byteOrderMark))
+        raw->erase(0, byteOrderMark.size());
     std::optional<std::u16string> text = utf8ToUtf16(*raw);
     if (!text)
         err << "brindleqr: the text is not valid UTF-8\n";
@@ -273,13 +347,13 @@ int writePicture(BarCode& control, const Options& options, std::ostream& out, st
     assignTo(control, bitmap);
     if (control.barCodeErrorType() != BarCodeErrorType::bceNone)
         return reportCannotEncode(control.barCodeErrorType(), err);
-    const std::vector<uint8_t> bytes = encodeImage(bitmap, imageFormat(*options.format));
-    return writeOutput(options, bytes, out, err) ? exitWritten : exitCannotWrite;
+    const std::optional<std::vector<uint8_t>> bytes = encodePicture(bitmap, *options.format, err);
+    if (!bytes)
+        return exitCannotEncode;
+    return writeOutput(options, *bytes, out, err) ? exitWritten : exitCannotWrite;
 }
 
-} // namespace
-
-int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
+int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const ParseResult parsed = parseCommandLine(args);
     if (!parsed.error.empty())
@@ -305,8 +379,37 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     installScreenMetrics(); // opens no font until text is measured
     BarCode control;
     configureBarCode(control, options, *text);
-    return options.format == OutputFormat::pattern ? writePattern(control, options, out, err)
-                                                   : writePicture(control, options, out, err);
+    const bool pattern = options.format == OutputFormat::pattern;
+    const int status =
+        pattern ? writePattern(control, options, out, err) : writePicture(control, options, out, err);
+    if (status == exitWritten)
+    {
+        noteCorrectedText(control, err);
+        if (!pattern)
+            warnAboutNarrowModules(control, err);
+    }
+    return status;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    // Whatever else goes wrong is ours, not the text's or the file's: status 4, never taken for a
+    // text that cannot be encoded.
+    try
+    {
+        return runJob(args, in, out, err);
+    }
+    catch (const std::bad_alloc&)
+    {
+        err << "brindleqr: internal error: out of memory\n";
+    }
+    catch (const std::exception& e)
+    {
+        err << "brindleqr: internal error: " << e.what() << "\n";
+    }
+    return exitInternalError;
 }
 
 } // namespace brindle::cli

@@ -16,9 +16,10 @@ enum ExitStatus
     exitCannotEncode = 1,
     exitBadOption = 2,
     exitCannotWrite = 3,
+    exitInternalError = 4,
 };
 
-// Runs the tool on args (without the program name).
+// Runs the tool on args (without the program name); answers its exit status.
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 // Sets the control up as the window does on the symbology's tab, then applies the options.

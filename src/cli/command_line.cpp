@@ -1,7 +1,10 @@
 #include "cli/command_line.h"
 
+#include "cli/excerpt.h"
+
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -39,6 +42,11 @@ std::string lower(std::string_view text)
     std::transform(result.begin(), result.end(), result.begin(),
                    [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return result;
+}
+
+bool isStandardOutputName(std::string_view path)
+{
+    return path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1";
 }
 
 template <typename T> struct Choice
@@ -98,6 +106,20 @@ template <typename T, typename Target> Handler numberIn(T low, T high, Target& t
         if (!parseNumber(v, n) || n < low || n > high)
             return false;
         target = n;
+        return true;
+    };
+}
+
+// A real number in [low, high], judged before it is narrowed to the option's precision. NaN
+// would pass both comparisons and the infinities are no widths, so only plain finite numbers
+// count (from_chars also reads "nan" and "inf").
+template <typename Target> Handler realIn(double low, double high, Target& target)
+{
+    return [low, high, &target](std::string_view v) {
+        double n = 0;
+        if (!parseNumber(v, n) || !std::isfinite(n) || n < low || n > high)
+            return false;
+        target = static_cast<Target>(n);
         return true;
     };
 }
@@ -194,7 +216,7 @@ std::map<std::string_view, Parser::Option> Parser::options()
         {"no-text", {"", false, flag(o.showText, false), ""}},
         {"checksum", {"", false, flag(o.checksum, true), ""}},
         {"no-checksum", {"", false, flag(o.checksum, false), ""}},
-        {"ratio", {"", true, numberIn(2.0f, 3.0f, o.ratio), "a number from 2.0 to 3.0"}},
+        {"ratio", {"", true, realIn(2.0, 3.0, o.ratio), "a number from 2.0 to 3.0"}},
         {"charset", {"", true, choiceOf(characterSets, o.charset), "auto, a, b or c"}},
         {"mode", {"", true, choiceOf(compactionModes, o.mode), "numeric, alphanumeric or byte"}},
         {"ecc", {"", true, choiceOf(levels, o.ecc), "L, M, Q or H"}},
@@ -252,7 +274,7 @@ ParseResult Parser::run()
         }
         if (!option)
         {
-            fail("unknown option " + arg);
+            fail("unknown option " + excerpt(arg));
             break;
         }
         std::string_view value;
@@ -274,7 +296,7 @@ ParseResult Parser::run()
             break;
         }
         if (!option->handle(value))
-            fail("bad value '" + std::string(value) + "' for --" + std::string(name) + ": expected " +
+            fail("bad value '" + excerpt(value) + "' for --" + std::string(name) + ": expected " +
                  option->expected);
     }
     if (m_error.empty() && !m_options.help && !m_options.version)
@@ -295,13 +317,17 @@ bool Parser::checkCombination()
         return fail("give either a text or --text-file, not both");
     if (!o.text && !o.textFile)
         return fail("no text given");
+    // Standard output by a name of the system's: written to as with "-" rather than opened anew,
+    // so that it works however the output was redirected.
+    if (o.output && isStandardOutputName(*o.output))
+        o.output = "-";
     if (!o.format && o.output)
     {
         if (*o.output == "-")
             return fail("writing to standard output needs --format");
         o.format = formatFromExtension(*o.output);
         if (!o.format)
-            return fail("cannot tell the format from '" + *o.output +
+            return fail("cannot tell the format from '" + excerpt(*o.output) +
                         "': use the extension .png, .jpg, .jpeg or .bmp, or --format");
     }
     if (!o.output)
@@ -396,7 +422,7 @@ Writes TEXT as a barcode picture (PNG, JPEG or BMP) or prints its pattern.
       --version          show the version
 
 Exit status: 0 written, 1 the text cannot be encoded, 2 a bad option or value,
-3 the file could not be written.
+3 the file could not be written, 4 an internal error.
 )";
 }
 

@@ -24,10 +24,26 @@ private:
 
 // Writes bytes to path all or nothing: into a temporary file in the target's folder, then
 // renamed over the target (flushed to the disk first when it replaces a file; through a
-// symbolic link, the file the link points at is replaced). On any failure the temporary file is removed, an
-// existing target is left as it was, and IoError is thrown. A new file gets the permissions of a
-// normally created one (0666 less the umask); a replaced file keeps its permissions.
+// symbolic link, the file the link points at is replaced). On any failure the temporary file is
+// removed, an existing target is left as it was, and IoError is thrown. A new file gets the
+// permissions of a normally created one (0666 less the umask).
+//
+// Replacing a file needs what opening it for writing needs (EACCES otherwise, as a shell
+// redirection would refuse); the new file keeps the permissions and, where the process may
+// give them (root), the owner and group of the old one. It is a new inode: other hard links
+// keep the old content.
+//
+// Only regular files are replaced. An existing target of another kind (after following links),
+// such as a character device or a FIFO, is opened and written in place as a shell redirection
+// would, so there the write is not all or nothing. A folder is EISDIR; a symbolic link that
+// leads nowhere (dangling, or a loop) is ENOENT or ELOOP and stays as it is.
 void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 void writeFileAtomically(const std::string& path, std::string_view text);
+
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of the writes in progress, then
+// end the process as the signal does by default. Meant for programs: it installs process-wide
+// handlers once, and leaves alone the signals that were ignored when the program started (as
+// under nohup).
+void removeTemporaryFilesOnSignals();
 
 } // namespace brindle

@@ -104,6 +104,17 @@ TEST(CommandLine, RefusesBadValuesNamingTheOption)
         {{"-o", "a.png", "--font-size", "5", "x"}, "--font-size"},
         {{"-o", "a.png", "--ratio", "3.01", "x"}, "--ratio"},
         {{"-o", "a.png", "--ratio", "2,5", "x"}, "--ratio"},
+        // NaN passes every comparison with the bounds, and the infinities are no widths either.
+        {{"-o", "a.png", "--ratio", "nan", "x"}, "--ratio"},
+        {{"-o", "a.png", "--ratio", "NaN", "x"}, "--ratio"},
+        {{"-o", "a.png", "--ratio", "-nan", "x"}, "--ratio"},
+        {{"-o", "a.png", "--ratio", "nan(0x1)", "x"}, "--ratio"},
+        {{"-o", "a.png", "--ratio", "inf", "x"}, "--ratio"},
+        {{"-o", "a.png", "--ratio", "-Infinity", "x"}, "--ratio"},
+        {{"-o", "a.png", "--ratio", "1e999", "x"}, "--ratio"},
+        {{"-o", "a.png", "--ratio", "0x1p1", "x"}, "--ratio"},
+        // Just above the bound, though it rounds to 3 in single precision.
+        {{"-o", "a.png", "--ratio", "3.00000001", "x"}, "--ratio"},
         {{"-o", "a.png", "--rotation", "45", "x"}, "--rotation"},
         {{"-o", "a.png", "--qr-version", "41", "x"}, "--qr-version"},
         {{"-o", "a.png", "--size", "300", "x"}, "--size"},
@@ -127,6 +138,59 @@ TEST(CommandLine, RefusesBadValuesNamingTheOption)
     {
         const ParseResult r = parse(c.args);
         EXPECT_NE(r.error.find(c.message), std::string::npos) << "error was: '" << r.error << "'";
+    }
+}
+
+TEST(CommandLine, ReadsEveryPlainRatioInRange)
+{
+    for (const auto& [text, value] : {std::pair{"2", 2.0f}, {"3", 3.0f}, {"2.75", 2.75f}, {"25e-1", 2.5f}})
+    {
+        const ParseResult r = parse({"-o", "a.png", "--ratio", text, "x"});
+        EXPECT_EQ(r.error, "") << text;
+        EXPECT_EQ(r.options.ratio, value) << text;
+    }
+}
+
+TEST(CommandLine, QuotesAtMostSixtyCharactersOfABadValue)
+{
+    const std::string ellipsis = "\u2026";
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string quoted;
+    };
+    const std::string sixty(60, '7');
+    const std::string accents = [] {
+        std::string text;
+        for (int i = 0; i < 70; ++i)
+            text += "\u00e9"; // two bytes each: the cut falls between characters, not bytes
+        return text;
+    }();
+    const Case cases[] = {
+        {{"-o", "a.png", "--module-width", sixty, "x"}, "'" + sixty + "'"},
+        {{"-o", "a.png", "--module-width", sixty + "8", "x"}, "'" + sixty + ellipsis + "'"},
+        {{"-o", "a.png", "--module-width", std::string(131072, '9'), "x"},
+         "'" + std::string(60, '9') + ellipsis + "'"},
+        {{"-o", "a.png", "--color", accents, "x"}, "'" + accents.substr(0, 120) + ellipsis + "'"},
+        {{"-o", "a.png", "--" + std::string(100, 'z'), "x"}, "--" + std::string(58, 'z') + ellipsis},
+        {{"-o", std::string(100, 'p') + ".gif", "x"}, "'" + std::string(60, 'p') + ellipsis + "'"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string error = parse(c.args).error;
+        EXPECT_NE(error.find(c.quoted), std::string::npos) << error;
+        EXPECT_LT(error.size(), 200u);
+    }
+}
+
+TEST(CommandLine, StandardOutputByNameIsStandardOutput)
+{
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"})
+    {
+        const ParseResult r = parse({"-o", name, "-f", "png", "x"});
+        EXPECT_EQ(r.error, "") << name;
+        EXPECT_EQ(r.options.output, "-") << name;
+        EXPECT_NE(parse({"-o", name, "x"}).error.find("standard output needs --format"), std::string::npos);
     }
 }
 

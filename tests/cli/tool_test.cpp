@@ -1,4 +1,5 @@
 #include "support/temp_dir.h"
+#include "support/tool_process.h"
 
 #include "cli/barcode_job.h"
 
@@ -54,11 +55,8 @@ protected:
     // Runs the installed program through the shell, for what only a process shows.
     int process(const std::string& shellPrefix, const std::string& args)
     {
-        // CTest names the program; run by hand, the test finds it beside itself.
-        const char* named = std::getenv("BRINDLEQR");
-        const std::string program =
-            named ? named : (fs::read_symlink("/proc/self/exe").parent_path() / "brindleqr").string();
-        if (!fs::exists(program))
+        const std::string program = testing::programPath();
+        if (program.empty())
             return -1;
         const std::string command = shellPrefix + " '" + program + "' " + args + " 2>/dev/null";
         const int status = std::system(("sh -c \"" + command + "\"").c_str());
@@ -111,6 +109,128 @@ TEST_F(Tool, ReadsTheTextFromAFileOrStandardInput)
     EXPECT_NE(err.str().find("missing.txt"), std::string::npos);
 }
 
+TEST_F(Tool, ATextFileThatCannotBeReadIsABadValue)
+{
+    const fs::path folder = dir / "folder";
+    fs::create_directory(folder);
+    const fs::path missing = dir / "missing.txt";
+    const fs::path longName = dir / (std::string(100, 'n') + ".txt");
+    const std::string longShown = longName.string().substr(0, 60) + "\u2026";
+    struct Case
+    {
+        fs::path file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {folder, "brindleqr: cannot read '" + folder.string() + "': Is a directory\n"},
+        {missing, "brindleqr: cannot read '" + missing.string() + "': No such file or directory\n"},
+        {longName, "brindleqr: cannot read '" + longShown + "': No such file or directory\n"},
+    };
+    const fs::path output = dir / "out.png";
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(tool({"-o", output.string(), "--text-file", c.file.string()}), exitBadOption);
+        EXPECT_EQ(err.str(), c.message);
+    }
+    EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(Tool, ALeadingByteOrderMarkIsNotPartOfTheText)
+{
+    ASSERT_EQ(tool({"-f", "pattern", "Hello"}), exitWritten);
+    const std::string plain = out.str();
+    const std::string mark = "\xEF\xBB\xBF";
+    const fs::path file = temp.write("marked.txt", mark + "Hello");
+    ASSERT_EQ(tool({"-f", "pattern", "--text-file", file.string()}), exitWritten);
+    EXPECT_EQ(out.str(), plain);
+    ASSERT_EQ(tool({"-f", "pattern", "--text-file", "-"}, mark + "Hello"), exitWritten);
+    EXPECT_EQ(out.str(), plain);
+    // Anywhere else it is a character of the text.
+    ASSERT_EQ(tool({"-f", "pattern", "--text-file", "-"}, "Hello" + mark), exitWritten);
+    EXPECT_NE(out.str(), plain);
+    const fs::path picture = dir / "marked.png";
+    ASSERT_EQ(tool({"-o", picture.string(), "--text-file", file.string()}), exitWritten);
+    EXPECT_EQ(decodePng(readFile(picture)), "Hello");
+}
+
+TEST_F(Tool, StandardOutputByNameIsStandardOutput)
+{
+    ASSERT_EQ(tool({"-o", "/dev/stdout", "-f", "png", "Hello"}), exitWritten) << err.str();
+    EXPECT_EQ(decodePng(out.str()), "Hello");
+}
+
+TEST_F(Tool, NotesWhenARetailSymbologyEncodesAnotherText)
+{
+    struct Case
+    {
+        const char* symbology;
+        std::string text;
+        std::string encoded; // empty: the text as typed, or its data digits
+    };
+    const Case cases[] = {
+        {"ean13", "4006381333930", "4006381333931"}, // a wrong check digit is replaced
+        {"ean13", "40063813339310000000", "4006381333931"},
+        {"ean13", "123", "0000000001236"},
+        {"ean13", "", "0000000000000"},
+        {"ean13", "400638133393", ""}, // the check digit is added, as asked
+        {"ean13", "4006381333931", ""},
+        {"ean8", "9638507", ""},
+        {"ean8", "96385070", "96385074"},
+        {"upca", "12", "000000000123"},
+        {"upca", "03600029145", ""},
+        {"upce", "0123456", ""},
+        {"upce", "01234565", ""},
+        {"upce", "012345650", "01234565"},
+        {"code128", "12", ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(tool({"-s", c.symbology, "-f", "pattern", c.text}), exitWritten) << c.text;
+        EXPECT_EQ(err.str(),
+                  c.encoded.empty() ? "" : "brindleqr: note: the text is encoded as " + c.encoded + "\n")
+            << c.symbology << " " << c.text;
+    }
+    const fs::path file = dir / "ean.png";
+    ASSERT_EQ(tool({"-s", "ean13", "-o", file.string(), "4006381333930"}), exitWritten);
+    EXPECT_EQ(err.str(), "brindleqr: note: the text is encoded as 4006381333931\n");
+    EXPECT_EQ(decodePng(readFile(file)), "4006381333931");
+}
+
+TEST_F(Tool, WarnsWhenFittingMakesModulesNarrowerThanAPixel)
+{
+    const std::string digits(3000, '7');
+    const std::string fiftyPairs(100, '7'); // Code 128 set C: some 600 modules and a 100-digit text
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool warns;
+    };
+    const Case cases[] = {
+        {{"-s", "code128", "--fit", "fit", "--size", "1000x200", digits}, true},
+        {{"-s", "code128", "--fit", "stretch", "--size", "1000x200", digits}, true},
+        {{"-s", "code128", "--fit", "proportional", "--size", "1000x200", digits}, true},
+        {{"-s", "code39", "--fit", "fit", "--size", "300x100", std::string(40, 'A')}, true},
+        {{"--fit", "fit", "--size", "40x40", std::string(200, 'x')}, true},
+        {{"--fit", "stretch", "--size", "40x600", std::string(200, 'x')}, true},
+        {{"-s", "code128", "--module-width", "1", "--fit", "fit", "--size", "2000x200", "--rotation", "90",
+          fiftyPairs},
+         true},
+        {{"-s", "code128", "--module-width", "1", "--fit", "fit", "--size", "2000x200", fiftyPairs}, false},
+        {{"-s", "code128", "--fit", "fit", "--size", "1000x200", "12345"}, false},
+        {{"-s", "code128", "--fit", "stretch", "--size", "1000x200", "12345"}, false},
+        {{"--fit", "proportional", "--size", "600x600", std::string(200, 'x')}, false},
+    };
+    const fs::path file = dir / "fitted.png";
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> args{"-o", file.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(tool(args), exitWritten) << err.str();
+        EXPECT_EQ(err.str().find("narrower than one pixel") != std::string::npos, c.warns)
+            << c.args[1] << " " << c.args[3] << ": " << err.str();
+    }
+}
+
 TEST_F(Tool, ATextThatCannotBeEncodedWritesNothing)
 {
     const fs::path file = temp.write("keep.png", "precious");
@@ -120,6 +240,12 @@ TEST_F(Tool, ATextThatCannotBeEncodedWritesNothing)
     EXPECT_EQ(err.str(), "brindleqr: Invalid text format\n");
     EXPECT_EQ(tool({"-o", file.string(), "--size", "10x10", "Hello"}), exitCannotEncode);
     EXPECT_EQ(err.str(), "brindleqr: The control is too narrow to display a barcode\n");
+    // Wider than the 65500 pixels a JPEG can hold.
+    const fs::path wide = dir / "wide.jpg";
+    EXPECT_EQ(tool({"-o", wide.string(), "-s", "code128", "--module-width", "1", std::string(6000, 'a')}),
+              exitCannotEncode);
+    EXPECT_EQ(err.str().rfind("brindleqr: a picture this large cannot be saved as JPEG", 0), 0u) << err.str();
+    EXPECT_FALSE(fs::exists(wide));
     EXPECT_EQ(readFile(file), "precious");
     EXPECT_EQ(fs::directory_iterator(dir)->path(), file); // and no temporary file is left behind
 }
@@ -187,6 +313,7 @@ TEST_F(Tool, HelpVersionAndExitStatusOfTheProgram)
 {
     EXPECT_EQ(tool({"--help"}), exitWritten);
     EXPECT_NE(out.str().find("--symbology"), std::string::npos);
+    EXPECT_NE(out.str().find("4 an internal error"), std::string::npos);
     EXPECT_EQ(tool({"--version"}), exitWritten);
     EXPECT_EQ(out.str().rfind("brindleqr ", 0), 0u);
     EXPECT_EQ(process("exec", "--bogus"), exitBadOption);

@@ -56,7 +56,7 @@ public:
     {
         std::vector<std::string> names;
         for (const auto& entry : fs::recursive_directory_iterator(m_folder))
-            names.push_back(fs::relative(entry.path(), m_folder).string());
+            names.push_back(entry.path().lexically_relative(m_folder).string()); // links not followed
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -147,7 +147,8 @@ TEST_P(AtomicFileFailureTest, NamesTheFileAndLeavesEverythingAsItWas)
     EXPECT_EQ(entries(), c.entriesAfter);
     for (const char* kept : {"keep.txt", "out.png/keep.txt"})
     {
-        if (fs::is_regular_file(path(kept)))
+        std::error_code unreachable; // through a link loop
+        if (fs::is_regular_file(path(kept), unreachable))
         {
             EXPECT_EQ(readText(path(kept)), "kept");
         }
@@ -173,7 +174,23 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     EISDIR,
                     {"out.png", "out.png/keep.txt"}},
-        FailureCase{"EmptyPath", [](AtomicFileTest&) { return std::string(); }, ENOENT, {}}),
+        FailureCase{"EmptyPath", [](AtomicFileTest&) { return std::string(); }, ENOENT, {}},
+        // A link that leads nowhere stays a link: a file in its place would cut it.
+        FailureCase{"DanglingLink",
+                    [](AtomicFileTest& t) {
+                        fs::create_symlink("missing/out.png", t.path("out.png"));
+                        return t.path("out.png");
+                    },
+                    ENOENT,
+                    {"out.png"}},
+        FailureCase{"LinkLoop",
+                    [](AtomicFileTest& t) {
+                        fs::create_symlink("other.png", t.path("out.png"));
+                        fs::create_symlink("out.png", t.path("other.png"));
+                        return t.path("out.png");
+                    },
+                    ELOOP,
+                    {"other.png", "out.png"}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // Root ignores permissions, so a failure in the middle of writing is forced with the file size

@@ -1,0 +1,58 @@
+#include "cli/symbol_notes.h"
+
+#include "barcode/control/bar_code_view.h"
+#include "barcode/symbology/ean_upc_generators.h"
+
+#include <charconv>
+#include <ostream>
+#include <string>
+
+namespace brindle::cli {
+
+namespace {
+
+std::string narrow(std::u16string_view digits)
+{
+    return std::string(digits.begin(), digits.end()); // digits only
+}
+
+} // namespace
+
+void noteCorrectedText(BarCode& control, std::ostream& err)
+{
+    auto* retail = dynamic_cast<BarCodeEANUPCGenerator*>(&control.properties().symbology()->generator());
+    if (!retail)
+        return;
+    const std::u16string typed = control.text();
+    const std::u16string encoded = retail->getEncodedText(retail->getCorrectedText(typed));
+    const bool changed =
+        encoded != typed && std::u16string_view(encoded).substr(0, encoded.size() - 1) != typed;
+    if (changed)
+        err << "brindleqr: note: the text is encoded as " << narrow(encoded) << "\n";
+}
+
+void warnAboutNarrowModules(BarCode& control, std::ostream& err)
+{
+    const BarCodeProperties& properties = control.properties();
+    if (properties.fitMode() == BarCodeFitMode::ifmNormal)
+        return;
+    // The module width as the paint computed it: the generator's own horizontal scale of the
+    // rectangle it painted into (turned for the quarter turns) against the natural size, measured
+    // with the control's font. The generator still holds that paint's settings, with the QR Code
+    // version fixed and its stretch turned proportional.
+    CustomBarCodeSymbology& symbology = *properties.symbology();
+    CustomBarCodeGenerator& generator = symbology.generator();
+    const Rect rect = rotatedPaintRect(properties.rotationAngle(), control.clientRect());
+    const std::u16string text = generator.getCorrectedText(control.text());
+    const Size needed = generator.calculateContentSize(text, control.font());
+    const float moduleWidth = generator.getHorizontalScale(Size{rect.width(), rect.height()}, needed) *
+                              float(symbology.moduleWidth());
+    if (moduleWidth >= 1.0f)
+        return;
+    char shown[32];
+    const auto end = std::to_chars(shown, shown + sizeof shown, moduleWidth, std::chars_format::fixed, 2).ptr;
+    err << "brindleqr: warning: the fit makes the modules " << std::string_view(shown, size_t(end - shown))
+        << " pixels wide, narrower than one pixel: the symbol will not scan\n";
+}
+
+} // namespace brindle::cli
