@@ -58,7 +58,9 @@ TEST(PdfFormatTest, CodePage1252MapsItsCharactersAndRefusesOthers)
         auto bytes = toAnsi(c.text);
         EXPECT_EQ(!bytes.has_value(), c.refused);
         if (bytes)
+        {
             EXPECT_EQ(*bytes, c.bytes);
+        }
     }
 }
 

@@ -84,7 +84,9 @@ TEST(RandomInput, EverySymbologyPaintsOrExplainsWithoutCrashing)
         EXPECT_EQ(renderBarCode(control).pixels(), picture.pixels());
         testing::RecordingCanvas canvas;
         if (control.paint(canvas) != BarCodeErrorType::bceNone)
+        {
             EXPECT_EQ(canvas.fills.size(), 1u) << "more than the background beside an error message";
+        }
     }
 }
 

@@ -132,7 +132,9 @@ TEST_P(Code93ValidationTest, RefusesCharactersOutsideTheSetAndDrawsNothing)
     testing::RecordingPainter painter;
     EXPECT_EQ(symbology.paint(painter, Rect{0, 0, 2000, 200}, c.text, Font{}), c.expected);
     if (c.expected != BarCodeErrorType::bceNone)
+    {
         EXPECT_TRUE(painter.untouched());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
