@@ -28,23 +28,13 @@ const std::vector<std::string> registeredTags = {"head", "hhea", "maxp", "hmtx",
 
 // --- what the reader reads, held against FreeType ---------------------------------------------
 
-class TTFAgainstFreeType : public ::testing::TestWithParam<std::string>
-{};
-
-TEST_P(TTFAgainstFreeType, ReadsMetricsCharacterMapAndOS2AsFreeTypeDoes)
+// Every code point's glyph and the bands of covered points as FreeType's Unicode map has them.
+void expectSameCharacterMap(const PSTTFFile& font, FT_Face face)
 {
-    std::vector<uint8_t> bytes = readFontFile(GetParam());
-    FacePtr face = openFace(bytes);
-    ASSERT_TRUE(face);
-    PSTTFFile font(bytes);
-
-    EXPECT_EQ(font.unitsPerEm(), face->units_per_EM);
-    ASSERT_EQ(font.glyphCount(), face->num_glyphs);
-
     std::vector<std::pair<char16_t, char16_t>> bands;
     for (char32_t c = 0; c <= 0x10FFFF; ++c)
     {
-        FT_UInt expected = FT_Get_Char_Index(face.get(), c);
+        FT_UInt expected = FT_Get_Char_Index(face, c);
         if (font.glyphIndex(c) != expected)
         {
             ADD_FAILURE() << "U+" << std::hex << uint32_t(c) << std::dec << ": glyph " << font.glyphIndex(c)
@@ -61,6 +51,22 @@ TEST_P(TTFAgainstFreeType, ReadsMetricsCharacterMapAndOS2AsFreeTypeDoes)
     EXPECT_EQ(font.coveredBands(), bands);
     EXPECT_EQ(font.glyphIndex(0x110000), 0);
     EXPECT_EQ(font.glyphIndex(0xFFFFFFFF), 0);
+}
+
+class TTFAgainstFreeType : public ::testing::TestWithParam<std::string>
+{};
+
+TEST_P(TTFAgainstFreeType, ReadsMetricsCharacterMapAndOS2AsFreeTypeDoes)
+{
+    std::vector<uint8_t> bytes = readFontFile(GetParam());
+    FacePtr face = openFace(bytes);
+    ASSERT_TRUE(face);
+    PSTTFFile font(bytes);
+
+    EXPECT_EQ(font.unitsPerEm(), face->units_per_EM);
+    ASSERT_EQ(font.glyphCount(), face->num_glyphs);
+
+    expectSameCharacterMap(font, face.get());
 
     for (uint16_t g = 0; g < font.glyphCount(); ++g)
     {
@@ -101,6 +107,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(dejaVuSans, dejaVuDir + "DejaVuSansMono-Bold.ttf",
                       "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
                       "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf"));
+
+// DejaVu Sans answers from format 12; with those subtables hidden its format 4 subtable, whose
+// segments use both idDelta and the glyph array, must answer the same.
+TEST(TTFCharacterMap, ReadsFormat4AsFreeTypeDoes)
+{
+    std::vector<uint8_t> bytes = readFontFile(dejaVuSans);
+    SfntRecord cmap = *sfntRecord(bytes, "cmap");
+    for (size_t i = 0; i < be16(bytes, cmap.offset + 2); ++i)
+    {
+        size_t record = cmap.offset + 4 + 8 * i;
+        if (be16(bytes, cmap.offset + be32(bytes, record + 4)) == 12)
+            putBe16(bytes, record, 1); // Macintosh: no Unicode map
+    }
+    FacePtr face = openFace(bytes);
+    ASSERT_TRUE(face);
+    ASSERT_EQ(face->charmap->encoding, FT_ENCODING_UNICODE);
+    expectSameCharacterMap(PSTTFFile(bytes), face.get());
+}
 
 TEST(TTFCharacterMap, WithoutUnicodeSubtableEveryCharacterHasGlyphZero)
 {
