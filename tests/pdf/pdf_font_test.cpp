@@ -385,6 +385,55 @@ TEST_F(PdfFontTest, MissingCharactersSwitchToAFallbackFaceAndBack)
     EXPECT_NE(saved.find("/BaseFont /BRNDQR+DejaVu#20Sans,Bold\r\n"), std::string::npos);
 }
 
+// A copy of the program whose OS/2 family class is changed, its table check sum kept right.
+std::vector<uint8_t> withFamilyClass(std::vector<uint8_t> program, uint8_t familyClass)
+{
+    auto u32 = [&](size_t at) {
+        return uint32_t(program[at]) << 24 | uint32_t(program[at + 1]) << 16 |
+               uint32_t(program[at + 2]) << 8 | program[at + 3];
+    };
+    const size_t tables = size_t(program[4]) << 8 | program[5];
+    for (size_t record = 12; record < 12 + 16 * tables; record += 16)
+    {
+        if (std::string(program.begin() + long(record), program.begin() + long(record) + 4) != "OS/2")
+            continue;
+        const size_t offset = u32(record + 8), length = u32(record + 12);
+        program[offset + 30] = familyClass; // sFamilyClass, high byte: the class
+        program[offset + 31] = 0;
+        uint32_t sum = 0;
+        for (size_t at = offset; at < offset + length; at += 4)
+        {
+            uint8_t word[4] = {};
+            for (size_t i = 0; i < 4 && at + i < offset + length; ++i)
+                word[i] = program[at + i];
+            sum += uint32_t(word[0]) << 24 | uint32_t(word[1]) << 16 | uint32_t(word[2]) << 8 | word[3];
+        }
+        for (int i = 0; i < 4; ++i)
+            program[record + 4 + size_t(i)] = uint8_t(sum >> (24 - 8 * i));
+    }
+    return program;
+}
+
+size_t embeddedProgramSize(const std::string& saved)
+{
+    const std::string body = objectBody(saved, 7);
+    return std::stoul(body.substr(body.find("/Length1 ") + 9));
+}
+
+TEST_F(PdfFontTest, FamilyClassFiveIsEmbeddedWholeOthersAsSubsets)
+{
+    services->programs["Slab Face"] = withFamilyClass(dejaVu, 5);
+    show(screenFont("Slab Face"), u"Hi");
+    const std::string slab = test::saveToString(file);
+    EXPECT_EQ(embeddedProgramSize(slab), PSTTFFile(withFamilyClass(dejaVu, 5)).write().size());
+
+    PSPDFFile other;
+    other.addPage()->content().selectFont(other.addFont(screenFont("DejaVu Sans")));
+    other.getFontList().item(0)->setUsed(true);
+    other.getFontList().item(0)->encodeText(u"Hi");
+    EXPECT_LT(embeddedProgramSize(test::saveToString(other)), PSTTFFile(dejaVu).write().size() / 10);
+}
+
 TEST_F(PdfFontTest, FontsNoContentSelectedAreRemovedBeforeSaving)
 {
     page->content().selectFont(file.addFont(screenFont("DejaVu Sans")));
