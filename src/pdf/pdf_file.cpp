@@ -33,6 +33,11 @@ PSPDFFontList& PSPDFFile::getFontList() const
     return resources().fontList();
 }
 
+PSPDFCustomFont* PSPDFFile::addFont(const Font& font)
+{
+    return getFontList().add(font, m_useCIDFonts, m_embedFonts);
+}
+
 void PSPDFFile::setJPEGQuality(int value)
 {
     m_jpegQuality = std::clamp(value, 0, 100);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/font.h"
 #include "pdf/pdf_security.h"
 
 #include <memory>
@@ -11,6 +12,7 @@ class JpegEncoder;
 class PSPDFCatalog;
 class PSPDFDocumentInfo;
 class PSPDFEnvironment;
+class PSPDFCustomFont;
 class PSPDFFontList;
 class PSPDFPage;
 class PSPDFResources;
@@ -32,6 +34,9 @@ public:
     // A new 612 x 792 point page with empty content, at the end of the page tree.
     PSPDFPage* addPage();
     PSPDFFontList& getFontList() const;
+    // The document font for a screen font, made when the document has none for it yet: with
+    // the document's choices of composite fonts and embedding.
+    PSPDFCustomFont* addFont(const Font& font);
 
     bool compressStreams() const { return m_compressStreams; }
     void setCompressStreams(bool value) { m_compressStreams = value; }

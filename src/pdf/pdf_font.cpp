@@ -1,12 +1,211 @@
 #include "pdf/pdf_font.h"
 
+#include "graphics/rounding.h"
+#include "pdf/pdf_cid_font.h"
+#include "pdf/pdf_format.h"
+#include "pdf/pdf_true_type_font.h"
+#include "pdf/pdf_writer.h"
+
 #include <algorithm>
 
 namespace brindle::pdf {
 
+namespace {
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+}
+
+// PDF's regular characters: printable ASCII except the delimiters and the escape "#" itself.
+bool isRegularNameCharacter(uint8_t c)
+{
+    return c > 0x20 && c < 0x7F && std::string_view("()<>[]{}/%#").find(char(c)) == std::string_view::npos;
+}
+
+constexpr uint8_t kSansSerifStyles[] = {11, 12, 13};
+
+} // namespace
+
+PSPDFCustomFont::PSPDFCustomFont(PSPDFFontList* owner, std::string name, const Font& font, bool embed)
+    : m_owner(owner), m_name(std::move(name)), m_familyName(font.name), m_style(font.style),
+      m_charset(resolvedCharset(font.charset)), m_embed(embed)
+{}
+
+std::string PSPDFCustomFont::encodeFontName() const
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string name;
+    name.reserve(m_familyName.size() + 16);
+    for (char c : m_familyName)
+    {
+        const auto b = uint8_t(c);
+        if (isRegularNameCharacter(b))
+            name += c;
+        else
+        {
+            name += '#';
+            name += digits[b >> 4];
+            name += digits[b & 0x0F];
+        }
+    }
+    if (m_style & (fsBold | fsItalic))
+    {
+        name += ',';
+        if (m_style & fsBold)
+            name += "Bold";
+        if (m_style & fsItalic)
+            name += "Italic";
+    }
+    return name;
+}
+
+Font PSPDFCustomFont::createFont() const
+{
+    Font font;
+    font.name = m_familyName;
+    font.style = m_style;
+    font.charset = m_charset;
+    return font;
+}
+
+bool PSPDFCustomFont::compare(const Font& font) const
+{
+    return resolvedCharset(font.charset) == m_charset && font.style == m_style &&
+           equalIgnoringCase(font.name, m_familyName);
+}
+
+PSPDFCustomFont* PSPDFFontList::add(const Font& font, bool canUseCID, bool embedFont)
+{
+    for (const auto& existing : m_items)
+    {
+        if (existing->compare(font))
+            return existing.get();
+    }
+    std::string name = "F" + formatInteger(m_createdCount);
+    std::vector<uint8_t> program;
+    if (resolvedCharset(font.charset) != fcsSymbol && (canUseCID || embedFont))
+        program = fontServices().trueTypeData(font);
+    std::unique_ptr<PSPDFCustomFont> created;
+    if (canUseCID && !program.empty())
+        created = std::make_unique<PSPDFCIDFont>(this, std::move(name), font, std::move(program));
+    else
+    {
+        if (!embedFont)
+            program.clear();
+        created = std::make_unique<PSPDFTrueTypeFont>(this, std::move(name), font, std::move(program));
+    }
+    ++m_createdCount;
+    return PSPDFObjectList<PSPDFCustomFont>::add(std::move(created));
+}
+
 void PSPDFFontList::removeUnusedFonts()
 {
     std::erase_if(m_items, [](const std::unique_ptr<PSPDFCustomFont>& font) { return !font->used(); });
+}
+
+void PSPDFFontList::clear()
+{
+    PSPDFObjectList<PSPDFCustomFont>::clear();
+    m_createdCount = 0;
+}
+
+PSPDFFontDescriptor::PSPDFFontDescriptor(PSPDFCustomFont* owner) : m_owner(owner) {}
+
+PSPDFFontDescriptor::~PSPDFFontDescriptor() = default;
+
+const PSPDFOutlineTextMetrics& PSPDFFontDescriptor::metrics()
+{
+    if (!m_metrics)
+        m_metrics = fontServices().outlineTextMetrics(m_owner->createFont());
+    return *m_metrics;
+}
+
+int PSPDFFontDescriptor::fontFlags()
+{
+    const auto& panose = metrics().panose;
+    int flags = 32; // Nonsymbolic
+    if (panose[3] == 9)
+        flags |= 1; // FixedPitch: monospaced proportion
+    if (std::find(std::begin(kSansSerifStyles), std::end(kSansSerifStyles), panose[1]) ==
+        std::end(kSansSerifStyles))
+        flags |= 2; // Serif
+    if (panose[0] == 3)
+        flags |= 8; // Script: hand-written family
+    return flags;
+}
+
+int PSPDFFontDescriptor::stemVertical()
+{
+    const double ratio = metrics().weight / 65.0;
+    return roundHalfEven(ratio * ratio) + 50;
+}
+
+int PSPDFFontDescriptor::firstChar()
+{
+    return std::clamp(metrics().firstChar, 0, 255);
+}
+
+int PSPDFFontDescriptor::lastChar()
+{
+    return std::clamp(metrics().lastChar, firstChar(), 255);
+}
+
+int PSPDFFontDescriptor::charWidth(uint8_t code)
+{
+    if (code < firstChar() || code > lastChar())
+        return metrics().avgCharWidth;
+    return metrics().widths[metrics().fixedPitch ? size_t(firstChar()) : size_t(code)];
+}
+
+void PSPDFFontDescriptor::setFontFile(std::unique_ptr<PSPDFCustomObject> fontFile)
+{
+    m_fontFile = std::move(fontFile);
+}
+
+void PSPDFFontDescriptor::writeEntries(PSPDFWriter& writer)
+{
+    const PSPDFOutlineTextMetrics& m = metrics();
+    PSPDFObject::writeEntries(writer);
+    writer.writeString("/FontName/" + m_owner->encodeFontName());
+    writer.writeString("/Flags " + formatInteger(fontFlags()));
+    writer.writeString("/ItalicAngle " + formatInteger(m.italicAngle));
+    writer.writeString("/Ascent " + formatInteger(m.ascent));
+    writer.writeString("/Descent " + formatInteger(m.descent));
+    writer.writeString("/CapHeight " + formatInteger(m.cellHeight));
+    writer.writeString("/StemV " + formatInteger(stemVertical()));
+    writer.writeString("/AvgWidth " + formatInteger(m.avgCharWidth));
+    writer.writeString("/MaxWidth " + formatInteger(m.maxCharWidth));
+    writer.writeString("/MissingWidth " + formatInteger(m.avgCharWidth));
+    writer.writeString("/Leading " + formatInteger(m.internalLeading));
+    writer.writeString("/FontBBox [" + formatInteger(m.fontBox[0]) + " " + formatInteger(m.fontBox[1]) + " " +
+                       formatInteger(m.fontBox[2]) + " " + formatInteger(m.fontBox[3]) + "]");
+    if (m_fontFile)
+        writer.writeString("/FontFile2 " + writer.makeLinkToObject(m_fontFile.get()));
+}
+
+void PSPDFFontDescriptor::populateExportList(PSPDFExportList& list)
+{
+    PSPDFObject::populateExportList(list);
+    if (m_fontFile)
+        m_fontFile->populateExportList(list);
+}
+
+void PSPDFFontFile::writeEntries(PSPDFWriter& writer)
+{
+    updateProgram();
+    writer.writeString("/Length1 " + formatInteger(int64_t(m_program.size())));
+}
+
+void PSPDFFontFile::writeStreamContent(PSPDFWriter& writer)
+{
+    writer.writeStream(m_program);
 }
 
 } // namespace brindle::pdf

@@ -1,11 +1,16 @@
 #include "pdf/pdf_page_content.h"
 
 #include "graphics/bitmap.h"
+#include "pdf/pdf_exception.h"
+#include "pdf/pdf_font.h"
+#include "pdf/pdf_fonts_manager.h"
 #include "pdf/pdf_format.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_pattern.h"
 #include "pdf/pdf_resources.h"
 #include "pdf/pdf_writer.h"
+
+#include <algorithm>
 
 namespace brindle::pdf {
 
@@ -96,6 +101,51 @@ void PSPDFPageContent::drawGraphic(const Rect& rect, const Bitmap& bitmap)
     writeMatrix(rect.width(), 0, 0, rect.height(), rect.left, pageHeight() - rect.bottom);
     writeCommand("/Im" + formatInteger(imageIndex) + " Do");
     restoreState();
+}
+
+void PSPDFPageContent::textOut(double x, double y, std::u16string_view text)
+{
+    if (m_font == nullptr)
+        throw PSPDFException("Font not selected");
+    saveState();
+    writeFontSelection(m_font);
+    selectForeColor(m_fontColor);
+    writeCommand("BT");
+    // The cell's top is given; the baseline lies 0.92 of the size below it.
+    writeCommand(formatReal(x) + " " + formatReal(pageHeight() - y - 0.92 * m_fontSize) + " Td");
+    writeTextRun(text);
+    writeCommand("ET");
+    restoreState();
+}
+
+void PSPDFPageContent::writeFontSelection(PSPDFCustomFont* font)
+{
+    font->setUsed(true);
+    writeCommand("/" + font->name() + " " + formatReal(m_fontSize) + " Tf");
+}
+
+void PSPDFPageContent::writeTextRun(std::u16string_view text)
+{
+    if (std::all_of(text.begin(), text.end(), [this](char16_t c) { return m_font->canEncodeText(c); }))
+    {
+        writeCommand(m_font->encodeText(text) + " Tj");
+        return;
+    }
+    PSPDFCustomFont* shown = m_font;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        PSPDFCustomFont* font = m_font->canEncodeText(text[i])
+                                    ? m_font
+                                    : PSPDFFontsManager::instance().getFontForSymbol(text[i], m_font);
+        if (font != shown)
+        {
+            writeFontSelection(font);
+            shown = font;
+        }
+        writeCommand(font->encodeText(text.substr(i, 1)) + " Tj");
+    }
+    if (shown != m_font)
+        writeFontSelection(m_font);
 }
 
 void PSPDFPageContent::modifyWorldTransform(const Transform& transform)

@@ -15,6 +15,7 @@ class Bitmap;
 
 namespace brindle::pdf {
 
+class PSPDFCustomFont;
 class PSPDFCustomPattern;
 class PSPDFPage;
 
@@ -36,6 +37,11 @@ public:
     Color fontColor() const { return m_fontColor; }
     void setFontColor(Color color) { m_fontColor = color; }
     Color foreColor() const { return m_foreColor; }
+    // The document font text is shown in, and its size in logical units.
+    PSPDFCustomFont* font() const { return m_font; }
+    void selectFont(PSPDFCustomFont* font) { m_font = font; }
+    double fontSize() const { return m_fontSize; }
+    void setFontSize(double size) { m_fontSize = size; }
     float scaleFactor() const { return m_scaleFactor; }
 
     // One raw operator line, for drawing code that composes its own commands.
@@ -53,6 +59,12 @@ public:
     void fillRectByPattern(const Rect& rect, const PSPDFCustomPattern& pattern);
     // Adds the bitmap to the shared images and places it over rect; an empty bitmap draws nothing.
     void drawGraphic(const Rect& rect, const Bitmap& bitmap);
+    // One line of text whose cell starts at (x, y), in its own "q"/"Q": the font with "Tf"
+    // (which marks it used), the font colour, and between "BT" and "ET" the start of the
+    // baseline with "Td" and the text with "Tj". Characters the font has no glyph for are
+    // shown one by one in a fallback font found by the fonts manager, with a "Tf" to it and
+    // one back. Throws PSPDFException "Font not selected" without a font.
+    void textOut(double x, double y, std::u16string_view text);
     // The six numbers as "cm"; nothing for the identity.
     void modifyWorldTransform(const Transform& transform);
     // Ignored for factor <= 0 or the current factor; otherwise one "cm" with the change.
@@ -67,9 +79,12 @@ private:
     // Kept in double: a placement offset like "page height - bottom" needs more digits than a
     // float holds once logical units run into the tens of thousands.
     void writeMatrix(double a, double b, double c, double d, double e, double f);
+    void writeFontSelection(PSPDFCustomFont* font);
+    void writeTextRun(std::u16string_view text);
 
     PSPDFPage* m_parent;
     std::vector<uint8_t> m_contentStream;
+    PSPDFCustomFont* m_font = nullptr;
     Color m_fontColor = clBlack;
     double m_fontSize = 12;
     Color m_foreColor = clBlack;

@@ -1,0 +1,160 @@
+#include "pdf/pdf_code_page.h"
+
+#include "graphics/font.h"
+#include "pdf/pdf_exception.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace brindle::pdf {
+
+namespace {
+
+class Converter
+{
+public:
+    Converter(int codePage, bool toCodePage)
+    {
+        const std::string name = "CP" + std::to_string(codePage);
+        m_handle = toCodePage ? iconv_open(name.c_str(), "UTF-16LE") : iconv_open("UTF-16LE", name.c_str());
+        if (m_handle == reinterpret_cast<iconv_t>(-1))
+            throw PSPDFException("The system has no converter for code page " + std::to_string(codePage));
+    }
+    ~Converter() { iconv_close(m_handle); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts as much of in as it can; answers false at the first input it cannot convert,
+    // with in pointing at it. A null in flushes a stateful converter's held character.
+    bool convert(const char*& in, size_t& inLeft, std::vector<uint8_t>& out)
+    {
+        char buffer[256];
+        while (in == nullptr || inLeft > 0)
+        {
+            char* next = buffer;
+            size_t room = sizeof(buffer);
+            size_t result =
+                iconv(m_handle, const_cast<char**>(in ? &in : nullptr), in ? &inLeft : nullptr, &next, &room);
+            out.insert(out.end(), buffer, next);
+            if (result != size_t(-1))
+            {
+                if (in == nullptr)
+                    return true;
+                continue;
+            }
+            if (errno != E2BIG)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    iconv_t m_handle;
+};
+
+} // namespace
+
+int codePageOfCharset(uint8_t charset)
+{
+    switch (charset)
+    {
+    case fcsShiftJis:
+        return 932;
+    case fcsHangeul:
+    case fcsJohab:
+        return 949;
+    case fcsGb2312:
+        return 936;
+    case fcsChineseBig5:
+        return 950;
+    case fcsGreek:
+        return 1253;
+    case fcsTurkish:
+        return 1254;
+    case fcsVietnamese:
+        return 1258;
+    case fcsHebrew:
+        return 1255;
+    case fcsArabic:
+        return 1256;
+    case fcsBaltic:
+        return 1257;
+    case fcsRussian:
+        return 1251;
+    case fcsThai:
+        return 874;
+    case fcsEastEurope:
+        return 1250;
+    case fcsSymbol:
+        return kSymbolCodePage;
+    default:
+        return kSystemAnsiCodePage;
+    }
+}
+
+std::vector<uint8_t> encodeToCodePage(std::u16string_view text, int codePage)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(text.size());
+    if (codePage == kSymbolCodePage)
+    {
+        for (char16_t unit : text)
+            bytes.push_back(uint8_t(unit & 0xFF));
+        return bytes;
+    }
+    Converter converter(codePage, true);
+    const char* in = reinterpret_cast<const char*>(text.data());
+    size_t inLeft = text.size() * sizeof(char16_t);
+    while (!converter.convert(in, inLeft, bytes))
+    {
+        // One code unit the code page cannot hold (or half a surrogate pair): Windows' default
+        // character stands in for it, and the rest of the text goes on.
+        const char* flush = nullptr;
+        size_t none = 0;
+        converter.convert(flush, none, bytes);
+        bytes.push_back('?');
+        in += sizeof(char16_t);
+        inLeft -= std::min(inLeft, sizeof(char16_t));
+    }
+    const char* flush = nullptr;
+    size_t none = 0;
+    converter.convert(flush, none, bytes);
+    return bytes;
+}
+
+const CodePageTable& codePageTable(int codePage)
+{
+    static std::mutex mutex;
+    static std::map<int, std::unique_ptr<CodePageTable>> tables;
+    std::lock_guard lock(mutex);
+    auto& table = tables[codePage];
+    if (table)
+        return *table;
+    auto built = std::make_unique<CodePageTable>();
+    for (int b = 0; b < 256; ++b)
+    {
+        if (codePage == kSymbolCodePage)
+        {
+            (*built)[b] = char32_t(b);
+            continue;
+        }
+        Converter converter(codePage, false);
+        const char byte = char(b);
+        const char* in = &byte;
+        size_t inLeft = 1;
+        std::vector<uint8_t> units;
+        const char* flush = nullptr;
+        size_t none = 0;
+        bool whole = converter.convert(in, inLeft, units) && converter.convert(flush, none, units);
+        (*built)[b] = whole && units.size() == 2 ? char32_t(units[0] | (units[1] << 8)) : kNoCharacter;
+    }
+    table = std::move(built);
+    return *table;
+}
+
+} // namespace brindle::pdf

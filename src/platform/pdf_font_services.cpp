@@ -1,0 +1,248 @@
+#include "platform/pdf_font_services.h"
+
+#include "pdf/pdf_code_page.h"
+#include "pdf/pdf_exception.h"
+#include "pdf/ps_ttf_file.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace brindle {
+
+namespace {
+
+struct FaceDeleter
+{
+    void operator()(FT_Face f) const { FT_Done_Face(f); }
+};
+using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
+
+struct LibraryDeleter
+{
+    void operator()(FT_Library l) const { FT_Done_FreeType(l); }
+};
+using LibraryPtr = std::unique_ptr<FT_LibraryRec_, LibraryDeleter>;
+
+// A fixed symbol font (Windows' symbol cmap) files its glyphs under F000 + the code.
+constexpr char32_t kSymbolCmapBase = 0xF000;
+// The em of the metrics: size 750 at 96 pixels per inch.
+constexpr double kEm = 1000.0;
+
+uint32_t tableTag(const std::vector<uint8_t>& data)
+{
+    if (data.size() < 4)
+        return 0;
+    return uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 | uint32_t(data[2]) << 8 | data[3];
+}
+
+bool hasTable(FT_Face face, FT_ULong tag)
+{
+    FT_ULong length = 0;
+    return FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) == 0 && length > 0;
+}
+
+// TrueType outlines live in glyf, located through loca.
+bool hasTrueTypeOutlines(FT_Face face)
+{
+    return FT_IS_SFNT(face) && hasTable(face, TTAG_glyf) && hasTable(face, TTAG_loca);
+}
+
+} // namespace
+
+struct FreeTypeFontServices::Impl
+{
+    LibraryPtr library;
+
+    Impl()
+    {
+        FT_Library raw = nullptr;
+        if (FT_Init_FreeType(&raw) != 0)
+            throw pdf::PSPDFException("FreeType could not be initialised");
+        library.reset(raw);
+    }
+
+    FacePtr open(const ResolvedFont& resolved)
+    {
+        FT_Face raw = nullptr;
+        if (FT_New_Face(library.get(), resolved.file.c_str(), resolved.index, &raw) != 0)
+            throw pdf::PSPDFException("Cannot open the font file \"" + resolved.file + "\"");
+        return FacePtr(raw);
+    }
+};
+
+FreeTypeFontServices::FreeTypeFontServices(std::shared_ptr<FontEngine> engine) : m_engine(std::move(engine))
+{}
+
+FreeTypeFontServices::~FreeTypeFontServices() = default;
+
+FreeTypeFontServices::Impl& FreeTypeFontServices::impl()
+{
+    if (!m_impl)
+        m_impl = std::make_unique<Impl>();
+    return *m_impl;
+}
+
+pdf::PSPDFOutlineTextMetrics FreeTypeFontServices::outlineTextMetrics(const Font& font)
+{
+    const ResolvedFont resolved = m_engine->resolve(font);
+    std::lock_guard lock(m_mutex);
+    FacePtr face = impl().open(resolved);
+    const int unitsPerEm = face->units_per_EM;
+    if (unitsPerEm == 0)
+        throw pdf::PSPDFException("The font \"" + resolved.file + "\" has no outlines to measure");
+    auto scaled = [unitsPerEm](long units) { return int(std::lround(double(units) * kEm / unitsPerEm)); };
+    auto advance = [&](FT_UInt glyph) {
+        FT_Fixed value = 0;
+        return FT_Get_Advance(face.get(), glyph, FT_LOAD_NO_SCALE, &value) == 0 ? scaled(value) : 0;
+    };
+
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face.get(), FT_SFNT_OS2));
+    if (os2 && os2->version == 0xFFFF)
+        os2 = nullptr;
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face.get(), FT_SFNT_HHEA));
+    const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face.get(), FT_SFNT_POST));
+
+    pdf::PSPDFOutlineTextMetrics m;
+    m.ascent = scaled(os2 ? os2->sTypoAscender : face->ascender);
+    m.descent = scaled(os2 ? os2->sTypoDescender : face->descender);
+    if (os2 && (os2->usWinAscent != 0 || os2->usWinDescent != 0))
+        m.cellHeight = scaled(os2->usWinAscent) + scaled(os2->usWinDescent);
+    else
+        m.cellHeight = scaled(face->ascender) + scaled(-long(face->descender));
+    m.internalLeading = m.cellHeight - int(kEm);
+    m.maxCharWidth = scaled(hhea ? hhea->advance_Width_Max : face->max_advance_width);
+    m.italicAngle = post ? int(std::lround(post->italicAngle / 65536.0)) : 0;
+    m.fontBox = {scaled(face->bbox.xMin), scaled(face->bbox.yMin), scaled(face->bbox.xMax),
+                 scaled(face->bbox.yMax)};
+    m.weight = os2 ? os2->usWeightClass : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400);
+    if (os2)
+        std::copy(std::begin(os2->panose), std::end(os2->panose), m.panose.begin());
+    m.fixedPitch = FT_IS_FIXED_WIDTH(face.get());
+
+    const int codePage = pdf::codePageOfCharset(resolvedCharset(font.charset));
+    const pdf::CodePageTable& table = pdf::codePageTable(codePage);
+    const int missingWidth = advance(0);
+    m.firstChar = -1;
+    for (int code = 0; code < 256; ++code)
+    {
+        FT_UInt glyph = table[code] == pdf::kNoCharacter ? 0 : FT_Get_Char_Index(face.get(), table[code]);
+        if (glyph == 0 && codePage == pdf::kSymbolCodePage)
+            glyph = FT_Get_Char_Index(face.get(), kSymbolCmapBase + char32_t(code));
+        m.widths[size_t(code)] = glyph == 0 ? missingWidth : advance(glyph);
+        // Control codes are never shown, whatever a face files under them.
+        if (glyph != 0 && code >= 0x20)
+        {
+            if (m.firstChar < 0)
+                m.firstChar = code;
+            m.lastChar = code;
+        }
+    }
+    if (m.firstChar < 0)
+        m.firstChar = m.lastChar = 0x20;
+    if (os2 && os2->xAvgCharWidth > 0)
+        m.avgCharWidth = scaled(os2->xAvgCharWidth);
+    else
+        m.avgCharWidth = m.widths[size_t(m.firstChar)];
+    return m;
+}
+
+std::vector<uint8_t> FreeTypeFontServices::trueTypeData(const Font& font)
+{
+    const ResolvedFont resolved = m_engine->resolve(font);
+    std::vector<uint8_t> data;
+    {
+        std::lock_guard lock(m_mutex);
+        FacePtr face = impl().open(resolved);
+        if (!hasTrueTypeOutlines(face.get()))
+            return {};
+        // Tag 0 is the whole file as FreeType reads it: a collection whole, a compressed web font
+        // already unpacked.
+        FT_ULong length = 0;
+        if (FT_Load_Sfnt_Table(face.get(), 0, 0, nullptr, &length) != 0 || length == 0)
+            return {};
+        data.resize(length);
+        if (FT_Load_Sfnt_Table(face.get(), 0, 0, data.data(), &length) != 0)
+            throw pdf::PSPDFException("Cannot read the font file \"" + resolved.file + "\"");
+    }
+    switch (tableTag(data))
+    {
+    case 0x00010000:
+    case 0x74727565: // 'true'
+        return data;
+    case 0x74746366: // 'ttcf'
+        // The low 16 bits number the face; the high ones a named instance of a variable font.
+        return pdf::PSTTFFile::extractFace(data, resolved.index & 0xFFFF);
+    default:
+        return {};
+    }
+}
+
+std::vector<pdf::PSPDFCodePointBand> FreeTypeFontServices::characterMap(const std::string& familyName)
+{
+    Font font;
+    font.name = familyName;
+    std::vector<pdf::PSPDFCodePointBand> bands;
+    try
+    {
+        const ResolvedFont resolved = m_engine->resolve(font);
+        std::lock_guard lock(m_mutex);
+        FacePtr face = impl().open(resolved);
+        if (!hasTrueTypeOutlines(face.get()) || FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0)
+            return {};
+        FT_UInt glyph = 0;
+        for (FT_ULong c = FT_Get_First_Char(face.get(), &glyph); glyph != 0 && c <= 0xFFFF;
+             c = FT_Get_Next_Char(face.get(), c, &glyph))
+        {
+            if (!bands.empty() && bands.back().second + 1 == long(c))
+                bands.back().second = char16_t(c);
+            else
+                bands.emplace_back(char16_t(c), char16_t(c));
+        }
+    }
+    catch (const std::exception&)
+    {
+        // A face that cannot be read covers nothing; the search goes on with the next one.
+        return {};
+    }
+    return bands;
+}
+
+std::vector<std::string> FreeTypeFontServices::installedFamilies()
+{
+    std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(), FcPatternDestroy);
+    std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr), FcObjectSetDestroy);
+    if (!pattern || !objects)
+        throw std::bad_alloc();
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(
+        FcFontList(nullptr, pattern.get(), objects.get()), FcFontSetDestroy);
+    std::set<std::string> families;
+    for (int i = 0; fonts && i < fonts->nfont; ++i)
+    {
+        FcChar8* format = nullptr;
+        FcChar8* family = nullptr;
+        // Only faces with TrueType outlines can be embedded and so stand in for a character.
+        if (FcPatternGetString(fonts->fonts[i], FC_FONTFORMAT, 0, &format) != FcResultMatch ||
+            std::string_view(reinterpret_cast<const char*>(format)) != "TrueType")
+            continue;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+            families.insert(reinterpret_cast<const char*>(family));
+    }
+    return std::vector<std::string>(families.begin(), families.end());
+}
+
+void installPdfFontServices()
+{
+    pdf::setFontServices(std::make_shared<FreeTypeFontServices>());
+}
+
+} // namespace brindle

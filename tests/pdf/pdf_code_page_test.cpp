@@ -1,0 +1,70 @@
+#include "graphics/font.h"
+#include "pdf/pdf_code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brindle::pdf {
+namespace {
+
+TEST(PdfCodePageTest, EachCharacterSetHasItsWindowsCodePage)
+{
+    const std::pair<uint8_t, int> cases[] = {
+        {fcsShiftJis, 932}, {fcsHangeul, 949},     {fcsJohab, 949},
+        {fcsGb2312, 936},   {fcsChineseBig5, 950}, {fcsGreek, 1253},
+        {fcsTurkish, 1254}, {fcsVietnamese, 1258}, {fcsHebrew, 1255},
+        {fcsArabic, 1256},  {fcsBaltic, 1257},     {fcsRussian, 1251},
+        {fcsThai, 874},     {fcsEastEurope, 1250}, {fcsAnsi, 1252},
+        {77, 1252},         {255, 1252},           {fcsSymbol, kSymbolCodePage},
+    };
+    for (auto [charset, codePage] : cases)
+        EXPECT_EQ(codePageOfCharset(charset), codePage) << int(charset);
+}
+
+struct EncodeCase
+{
+    const char16_t* text;
+    int codePage;
+    std::vector<uint8_t> bytes;
+};
+
+TEST(PdfCodePageTest, TextBecomesTheCodePagesBytes)
+{
+    const EncodeCase cases[] = {
+        {u"Az\u20AC\u00E9", 1252, {'A', 'z', 0x80, 0xE9}},
+        {u"\u0416\u0436", 1251, {0xC6, 0xE6}},
+        {u"\u03A9", 1253, {0xD9}},
+        {u"\u0151", 1250, {0xF5}},
+        {u"\u0E01", 874, {0xA1}},
+        {u"\u05D0", 1255, {0xE0}},
+        // Vietnamese letters with a tone are a base letter and a combining tone mark.
+        {u"\u1EBF", 1258, {0xEA, 0xEC}},
+        {u"\u3042", 932, {0x82, 0xA0}},
+        {u"\uAC00", 949, {0xB0, 0xA1}},
+        // A character the code page lacks is "?", and the text goes on.
+        {u"a\u0416b", 1252, {'a', '?', 'b'}},
+        {u"\U0001F600x", 1252, {'?', '?', 'x'}},
+        {u"\uF041\u0142", kSymbolCodePage, {0x41, 0x42}},
+        {u"", 1251, {}},
+    };
+    for (const EncodeCase& c : cases)
+        EXPECT_EQ(encodeToCodePage(c.text, c.codePage), c.bytes) << c.codePage;
+}
+
+TEST(PdfCodePageTest, TablesGiveTheCharacterOfEachByte)
+{
+    EXPECT_EQ(codePageTable(1252)[0x41], U'A');
+    EXPECT_EQ(codePageTable(1252)[0x80], U'\u20AC');
+    EXPECT_EQ(codePageTable(1252)[0x81], kNoCharacter);
+    EXPECT_EQ(codePageTable(1251)[0xC0], U'\u0410');
+    EXPECT_EQ(codePageTable(874)[0xDB], kNoCharacter);
+    // A lead byte alone is no character.
+    EXPECT_EQ(codePageTable(932)[0x82], kNoCharacter);
+    EXPECT_EQ(codePageTable(932)[0x41], U'A');
+    EXPECT_EQ(codePageTable(kSymbolCodePage)[0xF0], U'\u00F0');
+}
+
+} // namespace
+} // namespace brindle::pdf
