@@ -72,7 +72,7 @@ public:
     std::vector<std::pair<char16_t, char16_t>> coveredBands() const { return m_cmap.coveredBands(); }
 
     // OS/2 fields; without an OS/2 table: -1, 0, ten zeros, "", 0, 0.
-    // sFamilyClass high byte (the class; 5 = symbolic).
+    // sFamilyClass high byte (the IBM font class; 5 is the slab serifs, which are embedded whole).
     int familyClass() const { return m_familyClass; }
     // fsType: the embedding licensing rights (0 = installable).
     uint16_t embeddingType() const { return m_embeddingType; }
