@@ -172,6 +172,42 @@ TEST_F(BarCodeView, ANullValuePaintsOnlyTheBackground)
     EXPECT_TRUE(probe().log.empty());
 }
 
+// A change of symbology frees the object painted last; a control then sized to nothing must
+// neither paint nor reach for any symbology, the freed one least of all.
+TEST_F(BarCodeView, AnEmptyClientAreaPaintsNothingAndTouchesNoSymbology)
+{
+    control.properties().setBarCodeSymbologyClassName("BarCodeQRCodeSymbology");
+    control.setText(u"A");
+    control.setSize(200, 200);
+    ASSERT_EQ(control.paint(canvas), BarCodeErrorType::bceNone);
+    ASSERT_GT(canvas.fills.size(), 1u);
+
+    control.properties().setBarCodeSymbologyClassName("BarCode128Symbology");
+    CustomBarCodeSymbology& code128 = *control.properties().symbology();
+    code128.setModuleWidth(77); // the control would write its own 2 into a symbology it paints
+    const int32_t emptySizes[][2] = {{0, 0}, {200, 0}, {0, 200}};
+    for (const auto& empty : emptySizes)
+    {
+        control.setSize(empty[0], empty[1]);
+        RecordingCanvas nothing;
+        EXPECT_EQ(control.paint(nothing), BarCodeErrorType::bceNone);
+        EXPECT_TRUE(nothing.fills.empty());
+        EXPECT_TRUE(nothing.lines.empty());
+        EXPECT_EQ(code128.moduleWidth(), 77);
+    }
+}
+
+TEST_F(BarCodeView, TheViewInfoHoldsNoSymbologyForAnEmptyClientArea)
+{
+    control.setText(u"x");
+    BarCodeViewInfo info;
+    BarCodeViewData(control).calculate(info);
+    EXPECT_EQ(info.symbology, control.properties().symbology());
+    control.setSize(0, 0);
+    BarCodeViewData(control).calculate(info);
+    EXPECT_EQ(info.symbology, nullptr);
+}
+
 TEST_F(BarCodeView, TextColourFollowsTheModuleColourUnlessTheStyleAssignsOne)
 {
     control.properties().setModuleColor(rgb(0, 128, 0));
