@@ -191,7 +191,7 @@ namespace {
 // vanish or double, and readers refuse the symbol.
 int32_t elementEdge(float x)
 {
-    return int32_t(std::floor(x + 0.5f));
+    return floorToInt(x + 0.5f);
 }
 } // namespace
 
