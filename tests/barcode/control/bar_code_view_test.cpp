@@ -233,6 +233,33 @@ TEST_F(BarCodeView, ContentSizeIsTheNaturalSizeTurnedForQuarterTurns)
     EXPECT_EQ(control.contentSize(), (Size{120, 1}));
 }
 
+// The text under the symbol is measured as laid out, and an empty text lays out no line.
+TEST_F(BarCodeView, AnEmptyShownTextAddsNoLineToTheContentHeight)
+{
+    struct Case
+    {
+        const char* className;
+        int32_t moduleWidth;
+        int64_t emptyHeight; // bars, or symbol and quiet zones, plus what the text adds
+    };
+    const Case cases[] = {
+        {"BarCode128Symbology", 2, 32 * 2},
+        {"BarCode93Symbology", 2, 32 * 2},
+        {"BarCode93ExtendedSymbology", 2, 32 * 2},
+        {"BarCodeQRCodeSymbology", 5, (3 + 21 + 3) * 5 + 5}, // the module under the symbol stays
+    };
+    for (const Case& c : cases)
+    {
+        control.properties().setBarCodeSymbologyClassName(c.className);
+        control.properties().setModuleWidth(c.moduleWidth);
+        control.properties().setShowText(true);
+        control.setText(u"");
+        EXPECT_EQ(control.contentSize().height, c.emptyHeight) << c.className;
+        control.setText(u"1");
+        EXPECT_EQ(control.contentSize().height, c.emptyHeight + 15) << c.className; // one 15 px line
+    }
+}
+
 TEST_F(BarCodeView, ContentSizeOfAnInvalidTextIsTheSizeOfItsMessage)
 {
     probe().validation = BarCodeErrorType::bceInvalidTextFormat;
