@@ -31,6 +31,20 @@ inline int32_t roundHalfEven(double v)
     return toInt32(v); // whole already, or not a number
 }
 
+// roundHalfEven for sizes, which may pass the 32-bit range; clamped to the 64-bit range, and 0
+// for a value that is not a number.
+inline int64_t roundHalfEven64(double v)
+{
+    const double whole = std::nearbyint(v); // the default rounding mode: halves to even
+    if (!(whole == whole))
+        return 0;
+    if (whole <= -9223372036854775808.0)
+        return INT64_MIN;
+    if (whole >= 9223372036854775807.0)
+        return INT64_MAX;
+    return int64_t(whole);
+}
+
 // Halves away from zero (2.5 -> 3, -2.5 -> -3), as integer scaling by a ratio rounds.
 inline int32_t roundHalfAway(double v)
 {
@@ -45,6 +59,15 @@ inline int32_t truncToZero(double v)
 inline int32_t floorToInt(double v)
 {
     return toInt32(std::floor(v));
+}
+
+// a x b, clamped to the 64-bit range instead of wrapping.
+constexpr int64_t saturatedProduct(int64_t a, int64_t b)
+{
+    int64_t product = 0;
+    if (!__builtin_mul_overflow(a, b, &product))
+        return product;
+    return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
 }
 
 // Integer division truncating toward zero, C++'s own; named so that the intent reads at the call.

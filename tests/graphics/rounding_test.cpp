@@ -52,8 +52,15 @@ TEST(Rounding, ResultsPastThe32BitRangeAreClampedAndNaNIsZero)
         EXPECT_EQ(truncToZero(c.value), c.expected) << c.value;
         EXPECT_EQ(floorToInt(c.value), c.expected) << c.value;
     }
+    EXPECT_EQ(roundHalfEven64(4294967296.5), 4294967296);
+    EXPECT_EQ(roundHalfEven64(-4294967297.5), -4294967298);
+    EXPECT_EQ(roundHalfEven64(1e300), INT64_MAX);
+    EXPECT_EQ(roundHalfEven64(nan), 0);
     EXPECT_EQ(mulDiv(INT32_MAX, 3, 2), INT32_MAX);
     EXPECT_EQ(mulDiv(7, 1, INT32_MIN), 0);
+    EXPECT_EQ(saturatedProduct(int64_t(1) << 40, int64_t(1) << 40), INT64_MAX);
+    EXPECT_EQ(saturatedProduct(-(int64_t(1) << 40), int64_t(1) << 40), INT64_MIN);
+    EXPECT_EQ(saturatedProduct(110'000'055, 20), 2'200'001'100);
 }
 
 TEST(Rounding, OtherRoundingWords)

@@ -133,8 +133,8 @@ Size BarCodeViewData::getEditContentSize() const
     symbology->setModuleWidth(properties.moduleWidth());
     symbology->setShowText(properties.showText());
 
-    int32_t width = 0;
-    int32_t height = 0;
+    int64_t width = 0;
+    int64_t height = 0;
     const BarCodeErrorType error =
         symbology->calculateSize(m_control.text(), m_control.font(), width, height);
     if (error == BarCodeErrorType::bceInvalidCharacters || error == BarCodeErrorType::bceInvalidTextFormat)
