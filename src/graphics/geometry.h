@@ -39,8 +39,12 @@ struct Rect
     int32_t right = 0;
     int32_t bottom = 0;
 
-    int32_t width() const { return right - left; }
-    int32_t height() const { return bottom - top; }
+    // Taken in 64 bits and saturated: a rectangle whose sides span more than the 32-bit range
+    // (from near the least coordinate to near the greatest) reports the largest width rather
+    // than a wrapped negative one. Code that writes the extent out exactly subtracts the sides
+    // itself in a wider type.
+    int32_t width() const { return saturatedInt32(int64_t(right) - left); }
+    int32_t height() const { return saturatedInt32(int64_t(bottom) - top); }
     bool isEmpty() const { return right <= left || bottom <= top; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };

@@ -5,6 +5,20 @@
 namespace brindle {
 namespace {
 
+// A rectangle may span more than the 32-bit range; its width must not wrap to a negative one.
+TEST(Geometry, ExtentsOfRectanglesSpanningThe32BitRangeSaturate)
+{
+    const Rect everything{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    EXPECT_EQ(everything.width(), INT32_MAX);
+    EXPECT_EQ(everything.height(), INT32_MAX);
+    EXPECT_FALSE(everything.isEmpty());
+    const Rect inverted{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    EXPECT_EQ(inverted.width(), INT32_MIN);
+    EXPECT_TRUE(inverted.isEmpty());
+    EXPECT_EQ((Rect{-5, 2, 7, 10}.width()), 12);
+    EXPECT_EQ((Rect{-5, 2, 7, 10}.height()), 8);
+}
+
 TEST(Geometry, CentringRoundsDownAndSaturatesAtTheRange)
 {
     struct Case
