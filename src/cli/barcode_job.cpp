@@ -335,14 +335,16 @@ int writePattern(BarCode& control, const Options& options, std::ostream& out, st
 
 int writePicture(BarCode& control, const Options& options, std::ostream& out, std::ostream& err)
 {
+    // The natural size is 64-bit and may be far past any picture; divided, not multiplied, so
+    // that no product of two such sides can overflow.
     const Size size = options.width ? Size{*options.width, *options.height} : control.contentSize();
-    if (size.width <= 0 || size.height <= 0 || int64_t(size.width) * size.height > maxPicturePixels)
+    if (size.width <= 0 || size.height <= 0 || size.width > maxPicturePixels / size.height)
     {
         err << "brindleqr: the picture would be " << size.width << " x " << size.height
             << " pixels; give a smaller text, module width or --size\n";
         return exitCannotEncode;
     }
-    control.setSize(size.width, size.height);
+    control.setSize(int32_t(size.width), int32_t(size.height));
     Bitmap bitmap;
     assignTo(control, bitmap);
     if (control.barCodeErrorType() != BarCodeErrorType::bceNone)

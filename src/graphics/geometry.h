@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace brindle {
 
@@ -11,12 +12,24 @@ struct Point
     friend bool operator==(const Point&, const Point&) = default;
 };
 
+// Pixels. 64-bit, unlike a rectangle's sides: the natural size of a symbol grows with its text and
+// its module width, and must be told truly even past what any picture can hold.
 struct Size
 {
-    int32_t width = 0;
-    int32_t height = 0;
+    int64_t width = 0;
+    int64_t height = 0;
     friend bool operator==(const Size&, const Size&) = default;
 };
+
+// A 64-bit value clamped into the 32-bit range of a coordinate.
+constexpr int32_t saturatedInt32(int64_t value)
+{
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(value);
+}
 
 // Pixels; right and bottom are exclusive, so a 1x1 rectangle at the origin is (0, 0, 1, 1).
 struct Rect
@@ -26,11 +39,27 @@ struct Rect
     int32_t right = 0;
     int32_t bottom = 0;
 
-    int32_t width() const { return right - left; }
-    int32_t height() const { return bottom - top; }
+    // Taken in 64 bits and saturated: a rectangle whose sides span more than the 32-bit range
+    // (from near the least coordinate to near the greatest) reports the largest width rather
+    // than a wrapped negative one. Code that writes the extent out exactly subtracts the sides
+    // itself in a wider type.
+    int32_t width() const { return saturatedInt32(int64_t(right) - left); }
+    int32_t height() const { return saturatedInt32(int64_t(bottom) - top); }
     bool isEmpty() const { return right <= left || bottom <= top; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The width x height rectangle centred in outer: left = floor((outer.left + outer.right - width)
+// / 2), and likewise top, as the symbol layout centres. Worked in 64 bits; sides that would fall
+// outside the 32-bit range are saturated.
+constexpr Rect centredRect(const Rect& outer, int64_t width, int64_t height)
+{
+    const auto half = [](int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }; // rounds down
+    const int64_t left = half(int64_t(outer.left) + outer.right - width);
+    const int64_t top = half(int64_t(outer.top) + outer.bottom - height);
+    return Rect{saturatedInt32(left), saturatedInt32(top), saturatedInt32(left + width),
+                saturatedInt32(top + height)};
+}
 
 inline Rect intersected(const Rect& a, const Rect& b)
 {

@@ -158,6 +158,15 @@ int blockTop(const Rect& rect, int lineHeight, uint32_t format)
 TextLayout layoutText(TextMetrics& metrics, const Font& font, const Rect& rect, std::u16string_view text,
                       uint32_t format)
 {
+    // An empty text is no row at all, as the classic call measures it: a rectangle of no height
+    // at the top left, whatever the alignment.
+    if (text.empty())
+    {
+        TextLayout empty;
+        empty.bounds = Rect{rect.left, rect.top, rect.left, rect.top};
+        return empty;
+    }
+
     RowBuilder builder(metrics, font);
     std::vector<std::u16string> texts;
     if (format & tfSingleLine)

@@ -33,7 +33,8 @@ struct TextLayout
 // word wider than rect keeps a row of its own), left/centre/right alignment (centre may start
 // left of rect when the row is wider), top/vcentre/bottom for a single line only (several rows
 // always start at the top), end ellipsis per row that is too wide. Rows stack by the font's line
-// height. An empty text is one empty row. '&' is an ordinary character.
+// height. An empty text has no row and no height (a text of line breaks alone has its empty
+// rows). '&' is an ordinary character.
 TextLayout layoutText(TextMetrics& metrics, const Font& font, const Rect& rect, std::u16string_view text,
                       uint32_t format);
 

@@ -1,16 +1,42 @@
 #include "pdf/pdf_format.h"
 
+#include "pdf/pdf_exception.h"
+
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 namespace brindle::pdf {
 
+namespace {
+
+// The largest magnitude a PDF reader must take for a real (ISO 32000-1, Annex C, Table C.1):
+// that of a single-precision float. A PDF real has no exponent, so a larger value could only be
+// written as a string of digits that readers overflow.
+constexpr double largestReal = 3.403e38;
+
+std::string shortest(double value)
+{
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return error == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+} // namespace
+
 std::string formatReal(double value)
 {
+    if (!std::isfinite(value))
+        throw PSPDFException("cannot write the number " + shortest(value) +
+                             " into a PDF: it is not a finite number");
+    if (std::fabs(value) > largestReal)
+        throw PSPDFException("cannot write the number " + shortest(value) +
+                             " into a PDF: readers take reals only up to 3.403e38");
+    // The longest text is 39 digits, a sign, a full stop and four decimals.
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 4);
     if (error != std::errc())
-        return "0.0000"; // only non-finite or absurdly large values get here; a reader needs a number
+        throw PSPDFException("cannot write the number " + shortest(value) + " into a PDF");
     std::string text(buffer, end);
     if (text == "-0.0000")
         return "0.0000";

@@ -10,8 +10,10 @@
 // user's locale never turns "1.0000" into "1,0000" and breaks every reader.
 namespace brindle::pdf {
 
-// Exactly four decimals and a full stop: 1 -> "1.0000", -0.5 -> "-0.5000". A value that rounds
-// to zero is written without a sign.
+// Exactly four decimals and a full stop: 1 -> "1.0000", -0.5 -> "-0.5000", every integer digit
+// written out. A value that rounds to zero is written without a sign. Raises PSPDFException for
+// a value that is not finite or lies beyond the +-3.403e38 readers take, rather than write
+// something else.
 std::string formatReal(double value);
 std::string formatInteger(int64_t value);
 // Red, green and blue as reals 0..1 separated by single spaces.

@@ -11,6 +11,7 @@
 #include "pdf/pdf_writer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace brindle::pdf {
 
@@ -57,10 +58,24 @@ void PSPDFPageContent::selectLineWidth(double lineWidth)
     writeCommand(formatReal(lineWidth) + " w");
 }
 
+namespace {
+// A rectangle's extents taken in double, which holds the difference of any two 32-bit
+// coordinates exactly: the file gets the rectangle as given, however far it spans.
+double extentX(const Rect& rect)
+{
+    return double(rect.right) - double(rect.left);
+}
+
+double extentY(const Rect& rect)
+{
+    return double(rect.bottom) - double(rect.top);
+}
+} // namespace
+
 std::string PSPDFPageContent::flippedRectangle(const Rect& rect) const
 {
     return formatReal(rect.left) + " " + formatReal(pageHeight() - rect.bottom) + " " +
-           formatReal(rect.width()) + " " + formatReal(rect.height());
+           formatReal(extentX(rect)) + " " + formatReal(extentY(rect));
 }
 
 void PSPDFPageContent::writeRectangle(const Rect& rect)
@@ -98,7 +113,7 @@ void PSPDFPageContent::drawGraphic(const Rect& rect, const Bitmap& bitmap)
         return;
     int imageIndex = m_parent->getPageResources().addBitmap(bitmap);
     saveState();
-    writeMatrix(rect.width(), 0, 0, rect.height(), rect.left, pageHeight() - rect.bottom);
+    writeMatrix(extentX(rect), 0, 0, extentY(rect), rect.left, pageHeight() - rect.bottom);
     writeCommand("/Im" + formatInteger(imageIndex) + " Do");
     restoreState();
 }
@@ -163,6 +178,8 @@ void PSPDFPageContent::writeMatrix(double a, double b, double c, double d, doubl
 
 void PSPDFPageContent::setScaleFactor(float factor)
 {
+    if (!std::isfinite(factor))
+        throw PSPDFException("the scale factor of a page must be a finite number");
     if (factor <= 0 || factor == m_scaleFactor)
         return;
     float scale = factor / m_scaleFactor;

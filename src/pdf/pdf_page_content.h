@@ -67,7 +67,8 @@ public:
     void textOut(double x, double y, std::u16string_view text);
     // The six numbers as "cm"; nothing for the identity.
     void modifyWorldTransform(const Transform& transform);
-    // Ignored for factor <= 0 or the current factor; otherwise one "cm" with the change.
+    // Ignored for factor <= 0 or the current factor; otherwise one "cm" with the change. Raises
+    // PSPDFException for a factor that is not finite.
     void setScaleFactor(float factor);
 
     // Always a stream, empty for a blank page.

@@ -250,6 +250,18 @@ TEST_F(Tool, ATextThatCannotBeEncodedWritesNothing)
     EXPECT_EQ(fs::directory_iterator(dir)->path(), file); // and no temporary file is left behind
 }
 
+// 10,000,000 letters of Code 128 at 20 px a module are 2,200,001,100 px wide, past the 32-bit
+// range: refused at that size before any picture is made.
+TEST_F(Tool, ASymbolWiderThanAnyPictureIsRefusedAtItsTrueSize)
+{
+    const fs::path file = dir / "wide.png";
+    EXPECT_EQ(tool({"-o", file.string(), "-s", "code128", "--module-width", "20", "--text-file", "-"},
+                   std::string(10'000'000, 'A')),
+              exitCannotEncode);
+    EXPECT_NE(err.str().find("the picture would be 2200001100 x "), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(file));
+}
+
 TEST_F(Tool, BadOptionsAndBadTextAreRefused)
 {
     EXPECT_EQ(tool({"-o", (dir / "a.png").string(), "--module-width", "0", "x"}), exitBadOption);

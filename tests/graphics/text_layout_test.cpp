@@ -104,13 +104,17 @@ INSTANTIATE_TEST_SUITE_P(SingleLine, LayoutTextTest, testing::Values(
     LayoutCase{"WordBreakIgnored", u"aa bb cc", {0, 0, 30, 50}, tfSingleLine | tfWordBreak, {{u"aa bb cc", 0, 0}},
                {0, 0, 80, 20}, 20},
     LayoutCase{"AmpersandIsOrdinary", u"a&b", {0, 0, 100, 20}, kSingleLeft, {{u"a&b", 0, 0}}, {0, 0, 30, 20}, 20},
-    LayoutCase{"EmptyTextIsOneLineHigh", u"", {5, 5, 50, 50}, kSingleCenter, {{u"", 27, 5}}, {5, 5, 5, 25}, 20}), caseName);
+    LayoutCase{"EmptyTextHasNoHeight", u"", {5, 5, 50, 50}, kSingleCenter, {}, {5, 5, 5, 5}, 0},
+    LayoutCase{"EmptyTextHasNoHeightWhereverAligned", u"", {5, 5, 50, 50}, tfSingleLine | tfBottom, {}, {5, 5, 5, 5},
+               0}), caseName);
 
 INSTANTIATE_TEST_SUITE_P(MultiLine, LayoutTextTest, testing::Values(
     LayoutCase{"CrLfAndCrlfEachBreakOnce", u"a\rb\nc\r\nd", {0, 0, 100, 100}, 0,
                {{u"a", 0, 0}, {u"b", 0, 20}, {u"c", 0, 40}, {u"d", 0, 60}}, {0, 0, 10, 80}, 80},
     LayoutCase{"LfCrIsTwoBreaks", u"a\n\rb", {0, 0, 100, 100}, 0, {{u"a", 0, 0}, {u"", 0, 20}, {u"b", 0, 40}},
                {0, 0, 10, 60}, 60},
+    LayoutCase{"EmptyTextHasNoRows", u"", {0, 0, 100, 100}, tfCenter | tfWordBreak, {}, {0, 0, 0, 0}, 0},
+    LayoutCase{"ABreakAloneIsTwoEmptyRows", u"\n", {0, 0, 100, 100}, 0, {{u"", 0, 0}, {u"", 0, 20}}, {0, 0, 0, 40}, 40},
     LayoutCase{"TrailingBreakAddsEmptyRow", u"ab\n", {0, 0, 100, 100}, 0, {{u"ab", 0, 0}, {u"", 0, 20}},
                {0, 0, 20, 40}, 40},
     LayoutCase{"EachRowCentredOnItsOwn", u"abc\nde", {0, 0, 100, 100}, tfCenter, {{u"abc", 35, 0}, {u"de", 40, 20}},
@@ -236,6 +240,16 @@ TEST_F(DrawTextTest, CalcRectMeasuresWithoutDrawing)
     // "Invalid" / "text" / "format"; the first word is wider than the rectangle and widens it.
     EXPECT_EQ(rect, (Rect{5, 7, 75, 67}));
     EXPECT_EQ(height, 60);
+}
+
+TEST_F(DrawTextTest, AnEmptyTextMeasuresNoHeightAndDrawsNothing)
+{
+    Rect measured{5, 7, 65, 7};
+    EXPECT_EQ(drawText(canvas, measured, u"", tfCalcRect | tfCenter), 0);
+    EXPECT_EQ(measured, (Rect{5, 7, 5, 7}));
+    Rect target{0, 0, 100, 50};
+    EXPECT_EQ(drawText(canvas, target, u"", tfSingleLine | tfCenter | tfVCenter), 0);
+    EXPECT_TRUE(canvas.calls.empty());
 }
 
 } // namespace

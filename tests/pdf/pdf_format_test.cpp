@@ -1,7 +1,10 @@
 #include "pdf/ansi_code_page.h"
+#include "pdf/pdf_exception.h"
 #include "pdf/pdf_format.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace std::string_literals;
 
@@ -20,6 +23,19 @@ TEST(PdfFormatTest, RealsHaveFourDecimalsAndAFullStop)
     };
     for (auto [value, expected] : cases)
         EXPECT_EQ(formatReal(value), expected) << value;
+}
+
+// A PDF real has no exponent: large values are written digit by digit, and what a reader cannot
+// take (beyond a float's range, or not a number at all) is refused rather than replaced.
+TEST(PdfFormatTest, LargeRealsAreWrittenInFullAndImpossibleOnesRaise)
+{
+    EXPECT_EQ(formatReal(4294967295.0), "4294967295.0000");
+    EXPECT_EQ(formatReal(-1e20), "-100000000000000000000.0000");
+    EXPECT_EQ(formatReal(3.4e38), "339999999999999996123846586046231871488.0000"); // the double nearest
+    for (double impossible :
+         {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), 1e300, -3.5e38})
+        EXPECT_THROW(formatReal(impossible), PSPDFException) << impossible;
 }
 
 TEST(PdfFormatTest, ColoursAreChannelsOver255RedFirst)

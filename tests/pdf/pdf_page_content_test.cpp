@@ -1,4 +1,5 @@
 #include "graphics/bitmap.h"
+#include "pdf/pdf_exception.h"
 #include "pdf/pdf_file.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_page_content.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace brindle::pdf {
 namespace {
@@ -107,9 +109,32 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           "0.5000 0.0000 0.0000 0.5000 0.0000 0.0000 cm|0.0000 190.0000 10.0000 10.0000 re |"
                           "2.0000 0.0000 0.0000 2.0000 0.0000 0.0000 cm"},
+                      ContentCase{"RectangleSpanningThe32BitRangeIsWrittenAsGiven",
+                                  [](auto& c) {
+                                      c.fillRect(Rect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, clBlack);
+                                  },
+                                  "0.0000 0.0000 0.0000 rg|"
+                                  "-2147483648.0000 -2147483547.0000 4294967295.0000 4294967295.0000 re |f"},
                       ContentCase{"IdentityTransformWritesNothing",
                                   [](auto& c) { c.modifyWorldTransform(Transform{}); }, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A value no reader can take raises, and the stream stays as it was.
+TEST(PdfPageContentNumbersTest, NonFiniteValuesRaiseAndWriteNothing)
+{
+    PSPDFFile file;
+    PSPDFPageContent& content = file.addPage()->content();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_THROW(content.selectLineWidth(nan), PSPDFException);
+    EXPECT_THROW(content.selectLineWidth(1e300), PSPDFException);
+    EXPECT_THROW(content.setScaleFactor(inf), PSPDFException);
+    EXPECT_THROW(content.setScaleFactor(-inf), PSPDFException);
+    EXPECT_THROW(content.setScaleFactor(float(nan)), PSPDFException);
+    EXPECT_THROW(content.modifyWorldTransform(Transform{1, 0, 0, 1, inf, 0}), PSPDFException);
+    EXPECT_TRUE(content.contentStream().empty());
+    EXPECT_EQ(content.scaleFactor(), 1.0f);
+}
 
 } // namespace
 } // namespace brindle::pdf

@@ -210,6 +210,31 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"Rc4With128BitsOwnerOnly", false, true, PSPDFEncryptKeyLength::pekl128, u"", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A rectangle whose sides span the whole 32-bit range covers the page; readers take the
+// numbers it is written with, and draw it. (At a thousandth of a point a unit: pdftoppm leaves
+// out paths that reach beyond about 10^9 points.)
+TEST(PdfHugeNumbersTest, ARectangleSpanningThe32BitRangeCoversThePage)
+{
+    TempDir dir;
+    PSPDFFile file;
+    file.setEnvironment(std::make_shared<FixedEnvironment>(1));
+    PSPDFPageContent& content = file.addPage()->content();
+    content.setScaleFactor(0.001f);
+    content.fillRect(Rect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, red);
+    const auto path = dir.write("huge.pdf", saveToString(file));
+
+    const auto check = runCommand("qpdf --check " + quoted(path));
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
+
+    const auto render =
+        runCommand("pdftoppm -r 72 -singlefile " + quoted(path) + " " + quoted(dir.file("page")));
+    ASSERT_EQ(render.exitCode, 0) << render.output;
+    const Pixmap page = readPpm(dir.file("page.ppm"));
+    for (auto [x, y] : {std::pair{0, 0}, {611, 0}, {306, 396}, {0, 791}, {611, 791}})
+        EXPECT_EQ(page.at(x, y), red) << "pixel " << x << ", " << y;
+}
+
 // The creation date is the one literal string of the document. Its encrypted bytes take every
 // value; each must reach the file unchanged (escaped where needed) to decrypt to the date. Many
 // keys make sure bytes that need escaping and bytes that code page 1252 leaves unassigned occur.

@@ -17,7 +17,7 @@ class ProbeGenerator : public CustomBarCodeGenerator
 {
 public:
     BarCodeErrorType calculateSize(const std::u16string& text, CustomBarCodeSymbology& symbology,
-                                   const Font& font, int32_t& width, int32_t& height) override
+                                   const Font& font, int64_t& width, int64_t& height) override
     {
         setSymbology(symbology);
         const BarCodeErrorType error = validateText(text);
@@ -45,7 +45,7 @@ public:
             rect = *boundsResult;
         return bounds;
     }
-    int32_t getSymbolWidth(const std::u16string&) override { return symbolWidth; }
+    int64_t getSymbolWidth(const std::u16string&) override { return symbolWidth; }
     void drawSymbol(const Rect& rect, const std::u16string& text, const Scales& scales) override
     {
         log.push_back("symbol " + narrow(text));
@@ -74,7 +74,7 @@ public:
     BarCodeErrorType validation = BarCodeErrorType::bceNone;
     BarCodeErrorType bounds = BarCodeErrorType::bceNone;
     std::optional<Rect> boundsResult; // the paint rectangle when unset
-    int32_t symbolWidth = 100;
+    int64_t symbolWidth = 100;
     int32_t quietZone = 0;
     std::vector<std::string> log;
     Rect symbolRect;

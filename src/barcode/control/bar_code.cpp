@@ -88,6 +88,8 @@ BarCodeErrorType BarCode::paint(Canvas& canvas)
 {
     BarCodeViewData(*this).calculate(m_viewInfo);
     m_viewInfo.paint(canvas);
+    // The view info outlives the paint, the symbology it points to may not.
+    m_viewInfo.symbology = nullptr;
     return m_viewInfo.barCodeErrorType;
 }
 

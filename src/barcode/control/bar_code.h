@@ -58,7 +58,7 @@ public:
     int32_t scaleDenominator() const { return m_scaleDenominator; }
 
     // The natural size of symbol and text, turned for the quarter turns; for an invalid text
-    // the size of its message.
+    // the size of its message. Told truly, in 64 bits, even when no picture could hold it.
     Size contentSize() const;
 
     // Paints the client area on canvas and answers the symbology's result.

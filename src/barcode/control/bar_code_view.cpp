@@ -54,13 +54,15 @@ Rect rotatedPaintRect(RotationAngle angle, const Rect& clientRect)
 
 void BarCodeViewInfo::paint(Canvas& canvas)
 {
+    barCodeErrorType = BarCodeErrorType::bceNone;
+    if (clientRect.isEmpty())
+        return;
     if (backgroundColor != clNone)
     {
         canvas.setBrushColor(backgroundColor);
         canvas.fillRect(clientRect);
     }
 
-    barCodeErrorType = BarCodeErrorType::bceNone;
     {
         CanvasStateGuard guard(canvas);
         if (rotationAngle != RotationAngle::ra0)
@@ -106,6 +108,9 @@ void BarCodeViewData::calculate(BarCodeViewInfo& viewInfo) const
     viewInfo.value = m_control.value();
     viewInfo.font = m_control.font();
     viewInfo.backgroundColor = m_control.backgroundColor();
+    // An empty area paints nothing, so it takes no symbology either: whatever the view info held
+    // from an earlier paint may have been replaced, and freed, since.
+    viewInfo.symbology = nullptr;
     if (viewInfo.clientRect.isEmpty())
         return;
     viewInfo.rotationAngle = properties.rotationAngle();
@@ -128,8 +133,8 @@ Size BarCodeViewData::getEditContentSize() const
     symbology->setModuleWidth(properties.moduleWidth());
     symbology->setShowText(properties.showText());
 
-    int32_t width = 0;
-    int32_t height = 0;
+    int64_t width = 0;
+    int64_t height = 0;
     const BarCodeErrorType error =
         symbology->calculateSize(m_control.text(), m_control.font(), width, height);
     if (error == BarCodeErrorType::bceInvalidCharacters || error == BarCodeErrorType::bceInvalidTextFormat)

@@ -36,10 +36,14 @@ struct BarCodeViewInfo
     int32_t moduleWidth = 2;
     RotationAngle rotationAngle = RotationAngle::ra0;
     bool showText = true;
-    CustomBarCodeSymbology* symbology = nullptr; // not owned
+    // Not owned: the properties' symbology for the paint that follows calculate, null for an
+    // empty client area. The properties may replace (and free) it between paints, so nothing
+    // keeps it beyond one paint.
+    CustomBarCodeSymbology* symbology = nullptr;
     std::optional<std::u16string> value;
 
-    // Background, then the turned symbol, then (unturned) the message for an error.
+    // Background, then the turned symbol, then (unturned) the message for an error; nothing at
+    // all for an empty client area.
     void paint(Canvas& canvas);
 
 private:

@@ -34,7 +34,7 @@ void BarCodeQRCodeGenerator::fixVersion(const std::u16string& text, const BarCod
 
 BarCodeErrorType BarCodeQRCodeGenerator::calculateSize(const std::u16string& text,
                                                        CustomBarCodeSymbology& symbology, const Font& font,
-                                                       int32_t& width, int32_t& height)
+                                                       int64_t& width, int64_t& height)
 {
     setSymbology(symbology);
     fixVersion(text, qrSymbology());
@@ -78,9 +78,9 @@ BarCodeErrorType BarCodeQRCodeGenerator::validateText(const std::u16string& text
     return qrcode::validateText(text, encoding());
 }
 
-int32_t BarCodeQRCodeGenerator::getSymbolWidth(const std::u16string&)
+int64_t BarCodeQRCodeGenerator::getSymbolWidth(const std::u16string&)
 {
-    return (quietZone + getMatrixSize() + quietZone) * symbology().moduleWidth();
+    return int64_t(quietZone + getMatrixSize() + quietZone) * symbology().moduleWidth();
 }
 
 Size BarCodeQRCodeGenerator::calculateContentSize(const std::u16string& text, const Font& font)
@@ -91,7 +91,7 @@ Size BarCodeQRCodeGenerator::calculateContentSize(const std::u16string& text, co
         const int32_t textWidth = screenMetrics().textWidth(font, text);
         if (textWidth > size.width)
             size.width = textWidth;
-        size.height += getTextHeight(text, font) + symbology().moduleWidth();
+        size.height += int64_t(getTextHeight(text, font)) + symbology().moduleWidth();
     }
     return size;
 }
@@ -101,8 +101,8 @@ Size BarCodeQRCodeGenerator::calculateScaledSize(const std::u16string& text, con
 {
     const Size available{rect.width(), rect.height()};
     const Size natural = calculateContentSize(text, font);
-    return Size{roundHalfEven(float(natural.width) * getHorizontalScale(available, natural)),
-                roundHalfEven(float(natural.height) * getVerticalScale(available, natural))};
+    return Size{roundHalfEven64(float(natural.width) * getHorizontalScale(available, natural)),
+                roundHalfEven64(float(natural.height) * getVerticalScale(available, natural))};
 }
 
 BarCodeErrorType BarCodeQRCodeGenerator::calculateBounds(const std::u16string& text, const Font& font,
@@ -114,10 +114,7 @@ BarCodeErrorType BarCodeQRCodeGenerator::calculateBounds(const std::u16string& t
                                        ? BarCodeErrorType::bceBoundsTooSmall
                                        : BarCodeErrorType::bceNone;
     const Size size = calculateScaledSize(text, font, rect);
-    rect.left = divFloor(rect.left + rect.right - size.width, 2);
-    rect.top = divFloor(rect.top + rect.bottom - size.height, 2);
-    rect.right = rect.left + size.width;
-    rect.bottom = rect.top + size.height;
+    rect = centredRect(rect, size.width, size.height);
     return error;
 }
 

@@ -19,13 +19,13 @@ public:
 
     // Measures 100 x 40 for a text the symbol cannot hold, and answers why.
     BarCodeErrorType calculateSize(const std::u16string& text, CustomBarCodeSymbology& symbology,
-                                   const Font& font, int32_t& width, int32_t& height) override;
+                                   const Font& font, int64_t& width, int64_t& height) override;
     BarCodeErrorType paint(BarCodeCustomPainter& painter, const Rect& rect, const std::u16string& text,
                            CustomBarCodeSymbology& symbology, const Font& font) override;
     // Needs the version fixed by calculateSize, paint or calculateMatrix.
     BarCodeErrorType validateText(const std::u16string& text) override;
     BarCodeErrorType calculateBounds(const std::u16string& text, const Font& font, Rect& rect) override;
-    int32_t getSymbolWidth(const std::u16string& text) override;
+    int64_t getSymbolWidth(const std::u16string& text) override;
     Size calculateContentSize(const std::u16string& text, const Font& font) override;
     void drawSymbol(const Rect& rect, const std::u16string& text, const Scales& scales) override;
     void drawSymbolText(const std::u16string& text, const Rect& textRect, const Scales& scales,

@@ -10,7 +10,7 @@ namespace brindle {
 
 BarCodeErrorType CustomBarCodeGenerator::calculateSize(const std::u16string&,
                                                        CustomBarCodeSymbology& symbology, const Font&,
-                                                       int32_t&, int32_t&)
+                                                       int64_t&, int64_t&)
 {
     m_symbology = &symbology;
     return BarCodeErrorType::bceNone;
@@ -37,13 +37,14 @@ BarCodeErrorType CustomBarCodeGenerator::paint(BarCodeCustomPainter& painter, co
     fitted.orientation = 0;
 
     const Size available{rect.width(), rect.height()};
-    const int32_t symbolWidth = getSymbolWidth(corrected);
+    const int64_t symbolWidth = getSymbolWidth(corrected);
     const Size needed = calculateContentSize(corrected, fitted);
-    const int32_t scaledWidth = roundHalfEven(float(symbolWidth) * getHorizontalScale(available, needed));
+    const int64_t scaledWidth = roundHalfEven64(float(symbolWidth) * getHorizontalScale(available, needed));
 
     Rect symbolRect = bounds;
-    symbolRect.left = divFloor(bounds.left + bounds.right - scaledWidth, 2);
-    symbolRect.right = symbolRect.left + scaledWidth;
+    const Rect centred = centredRect(bounds, scaledWidth, bounds.height());
+    symbolRect.left = centred.left;
+    symbolRect.right = centred.right;
 
     fitted.size = calculateFontSize(rect, fitted, corrected);
     // Without the text nothing below depends on the measured font, so the fonts stay closed.
@@ -73,8 +74,8 @@ Scales CustomBarCodeGenerator::calculateScales(const std::u16string& text, const
     {
         // The bars fill the height but for one text line and the vertical quiet zones.
         const int32_t lineHeight = screenMetrics().fontMetrics(fittedFont).height;
-        scales[1] =
-            float(rect.height() - lineHeight) - float(getBottomQuietZone() + getTopQuietZone()) * scales[0];
+        scales[1] = float(int64_t(rect.height()) - lineHeight) -
+                    float(getBottomQuietZone() + getTopQuietZone()) * scales[0];
     }
     return scales;
 }
@@ -103,12 +104,12 @@ BarCodeErrorType CustomBarCodeGenerator::calculateBounds(const std::u16string&, 
     return BarCodeErrorType::bceNone;
 }
 
-int32_t CustomBarCodeGenerator::getSymbolHeight()
+int64_t CustomBarCodeGenerator::getSymbolHeight()
 {
     return symbology().moduleWidth();
 }
 
-int32_t CustomBarCodeGenerator::getSymbolWidth(const std::u16string&)
+int64_t CustomBarCodeGenerator::getSymbolWidth(const std::u16string&)
 {
     return 0;
 }
@@ -120,7 +121,7 @@ Size CustomBarCodeGenerator::calculateContentSize(const std::u16string& text, co
     size.height = getSymbolHeight();
     if (symbology().showText())
         size.height += getTextHeight(getDisplayText(text), font);
-    size.height += (getTopQuietZone() + getBottomQuietZone()) * symbology().moduleWidth();
+    size.height += int64_t(getTopQuietZone() + getBottomQuietZone()) * symbology().moduleWidth();
     return size;
 }
 
@@ -149,7 +150,7 @@ Rect CustomBarCodeGenerator::calculateTextRect(const Rect& outerRect, const Rect
 namespace {
 // A symbol that needs no room in a direction is not scaled in it; dividing by its zero size
 // would give an infinite picture.
-float ratio(int32_t available, int32_t needed)
+float ratio(int64_t available, int64_t needed)
 {
     return needed > 0 ? float(available) / float(needed) : 1.0f;
 }

@@ -19,6 +19,8 @@ class CustomBarCodeSymbology;
 //
 // The text is the text as typed for calculateSize, paint and validateText, and the corrected
 // text for everything paint calls after validation. Sizes are pixels; quiet zones count modules.
+// Natural sizes are 64-bit: they grow with the text and the module width, and are told truly even
+// past the 32-bit sides of any rectangle (which then cannot hold the symbol unscaled).
 class CustomBarCodeGenerator
 {
 public:
@@ -26,7 +28,7 @@ public:
 
     // Natural size of symbol plus text; the base answers bceNone and leaves the outputs alone.
     virtual BarCodeErrorType calculateSize(const std::u16string& text, CustomBarCodeSymbology& symbology,
-                                           const Font& font, int32_t& width, int32_t& height);
+                                           const Font& font, int64_t& width, int64_t& height);
     // Draws nothing and answers the error when the text is invalid or rect too small.
     virtual BarCodeErrorType paint(BarCodeCustomPainter& painter, const Rect& rect,
                                    const std::u16string& text, CustomBarCodeSymbology& symbology,
@@ -39,9 +41,9 @@ public:
     // Narrows rect to the symbol-plus-text area.
     virtual BarCodeErrorType calculateBounds(const std::u16string& text, const Font& font, Rect& rect);
     // Height of the bar or module area before fitting.
-    virtual int32_t getSymbolHeight();
+    virtual int64_t getSymbolHeight();
     // Width of the symbol with its left and right quiet zones, before fitting.
-    virtual int32_t getSymbolWidth(const std::u16string& text);
+    virtual int64_t getSymbolWidth(const std::u16string& text);
     virtual Size calculateContentSize(const std::u16string& text, const Font& font);
     // Font size in points.
     virtual int32_t calculateFontSize(const Rect& rect, const Font& font, const std::u16string& text);

@@ -32,9 +32,28 @@ void CustomBarCodeSymbology::changed()
 }
 
 BarCodeErrorType CustomBarCodeSymbology::calculateSize(const std::u16string& text, const Font& font,
-                                                       int32_t& width, int32_t& height)
+                                                       int64_t& width, int64_t& height)
 {
     return m_generator->calculateSize(text, *this, font, width, height);
+}
+
+BarCodeErrorType CustomBarCodeSymbology::calculateSize(const std::u16string& text, const Font& font,
+                                                       int32_t& width, int32_t& height)
+{
+    int64_t wideWidth = width;
+    int64_t wideHeight = height;
+    const BarCodeErrorType error = calculateSize(text, font, wideWidth, wideHeight);
+    if (error != BarCodeErrorType::bceNone)
+    {
+        width = int32_t(wideWidth); // what the generator left or wrote, as for a valid text
+        height = int32_t(wideHeight);
+        return error;
+    }
+    if (wideWidth > INT32_MAX || wideHeight > INT32_MAX)
+        return BarCodeErrorType::bceBoundsTooSmall;
+    width = int32_t(wideWidth);
+    height = int32_t(wideHeight);
+    return error;
 }
 
 BarCodeErrorType CustomBarCodeSymbology::paint(BarCodeCustomPainter& painter, const Rect& rect,

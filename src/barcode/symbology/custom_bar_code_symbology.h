@@ -61,6 +61,11 @@ public:
 
     CustomBarCodeGenerator& generator() const { return *m_generator; }
 
+    // The natural size of symbol and text. It grows with the text and the module width and is
+    // told truly in 64 bits; the 32-bit form answers bceBoundsTooSmall for a size past its range
+    // (no rectangle holds it), outputs untouched.
+    BarCodeErrorType calculateSize(const std::u16string& text, const Font& font, int64_t& width,
+                                   int64_t& height);
     BarCodeErrorType calculateSize(const std::u16string& text, const Font& font, int32_t& width,
                                    int32_t& height);
     BarCodeErrorType paint(BarCodeCustomPainter& painter, const Rect& rect, const std::u16string& text,

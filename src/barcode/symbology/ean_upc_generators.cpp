@@ -120,9 +120,9 @@ std::u16string BarCodeEANUPCGenerator::getDisplayText(const std::u16string& text
     return getEncodedText(text);
 }
 
-int32_t BarCodeEANUPCGenerator::getSymbolHeight()
+int64_t BarCodeEANUPCGenerator::getSymbolHeight()
 {
-    return m_layout.symbolHeight * moduleWidth();
+    return int64_t(m_layout.symbolHeight) * moduleWidth();
 }
 
 int32_t BarCodeEANUPCGenerator::calculateFontSize(const Rect& rect, const Font& font,
@@ -215,7 +215,7 @@ Rect BarCodeEANUPCGenerator::drawGroup(const std::u16string& display, size_t fir
     return box;
 }
 
-int32_t BarCodeEANUPCGenerator::getPatternLength(const std::u16string& text)
+int64_t BarCodeEANUPCGenerator::getPatternLength(const std::u16string& text)
 {
     return BarCodeEANTypeGenerator::getPatternLength(text) + int32_t(centreGuard.size());
 }
@@ -248,7 +248,7 @@ BarCodeEAN13Generator::BarCodeEAN13Generator()
     : BarCodeEANUPCGenerator(Layout{12, 11, 7, 70, 43, u"00000", endGuard, ean13Guards, true, 0})
 {}
 
-int32_t BarCodeEAN13Generator::getPatternLength(const std::u16string& text)
+int64_t BarCodeEAN13Generator::getPatternLength(const std::u16string& text)
 {
     // The centre guard is added; the first digit has no pattern of its own.
     return BarCodeEANUPCGenerator::getPatternLength(text) - digitModules;
@@ -372,7 +372,7 @@ char16_t BarCodeUPCEGenerator::calculateCheckDigit(const std::u16string& digits)
     return gs1CheckDigit(expandToUPCA(digits));
 }
 
-int32_t BarCodeUPCEGenerator::getPatternLength(const std::u16string& text)
+int64_t BarCodeUPCEGenerator::getPatternLength(const std::u16string& text)
 {
     // Number system and check digit have no pattern: the parity of the six digits carries them.
     return BarCodeEANTypeGenerator::getPatternLength(text) - 2 * digitModules;

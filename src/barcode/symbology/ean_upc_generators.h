@@ -24,7 +24,7 @@ public:
     BarCodeErrorType validateText(const std::u16string& text) override;
     // Every encoded digit, check digit included.
     std::u16string getDisplayText(const std::u16string& text) override;
-    int32_t getSymbolHeight() override;
+    int64_t getSymbolHeight() override;
     // trunc(horizontal fit scale x module width x 8.3) points.
     int32_t calculateFontSize(const Rect& rect, const Font& font, const std::u16string& text) override;
     // Height of text in the digit font the natural size is measured with.
@@ -41,7 +41,7 @@ public:
     float getGuardBarHeight(float moduleWidth, float symbolHeight) override;
     BitArray calculateGuardBars(const std::u16string& text) override;
     // EAN-8 and UPC-A: the left digits in set L, the centre guard, the right digits in set R.
-    int32_t getPatternLength(const std::u16string& text) override;
+    int64_t getPatternLength(const std::u16string& text) override;
     void addCharacterPattern(const std::u16string& encodedText, BitArray& pattern, int32_t index,
                              int32_t& position) override;
 
@@ -92,7 +92,7 @@ class BarCodeEAN13Generator : public BarCodeEANUPCGenerator
 {
 public:
     BarCodeEAN13Generator();
-    int32_t getPatternLength(const std::u16string& text) override;
+    int64_t getPatternLength(const std::u16string& text) override;
     void addCharacterPattern(const std::u16string& encodedText, BitArray& pattern, int32_t index,
                              int32_t& position) override;
     void drawSymbolText(const std::u16string& text, const Rect& textRect, const Scales& scales,
@@ -127,7 +127,7 @@ public:
     // Digits only, and a typed first character must be the number system 0 or 1.
     BarCodeErrorType validateText(const std::u16string& text) override;
     char16_t calculateCheckDigit(const std::u16string& digits) override;
-    int32_t getPatternLength(const std::u16string& text) override;
+    int64_t getPatternLength(const std::u16string& text) override;
     void addCharacterPattern(const std::u16string& encodedText, BitArray& pattern, int32_t index,
                              int32_t& position) override;
     void drawSymbolText(const std::u16string& text, const Rect& textRect, const Scales& scales,

@@ -64,16 +64,23 @@ public:
     bool checksum() const { return m_checksum; }
     void setChecksum(bool value) { setAndNotify(m_checksum, value); }
     float wideNarrowRatio() const { return m_wideNarrowRatio; }
-    // Clamped to 2.0 .. 3.0 before it is compared.
+    // Clamped to 2.0 .. 3.0 (the infinities too) before it is compared; not a number sets the
+    // class's initial ratio.
     void setWideNarrowRatio(float value);
 
 protected:
     using CustomBarCodeSymbology::CustomBarCodeSymbology;
-    void initWideNarrowRatio(float value) { m_wideNarrowRatio = value; }
+    // The class's initial ratio, in place of the 3.0 of the family.
+    void initWideNarrowRatio(float value)
+    {
+        m_wideNarrowRatio = value;
+        m_defaultWideNarrowRatio = value;
+    }
 
 private:
     bool m_checksum = true;
     float m_wideNarrowRatio = 3.0f;
+    float m_defaultWideNarrowRatio = 3.0f;
 };
 
 class BarCodeInterleaved2Of5Symbology : public BarCodeITFTypeSymbology

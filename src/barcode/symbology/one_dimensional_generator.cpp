@@ -17,8 +17,8 @@ namespace brindle {
 
 BarCodeErrorType BarCodeOneDimensionalGenerator::calculateSize(const std::u16string& text,
                                                                CustomBarCodeSymbology& symbology,
-                                                               const Font& font, int32_t& width,
-                                                               int32_t& height)
+                                                               const Font& font, int64_t& width,
+                                                               int64_t& height)
 {
     setSymbology(symbology);
     const BarCodeErrorType error = validateText(text);
@@ -43,22 +43,16 @@ BarCodeErrorType BarCodeOneDimensionalGenerator::calculateBounds(const std::u16s
 {
     const Size needed = calculateContentSize(text, font);
     const Size available{rect.width(), rect.height()};
-    const int32_t width = roundHalfEven(getHorizontalScale(available, needed) * float(needed.width));
-    const int32_t height = roundHalfEven(getVerticalScale(available, needed) * float(needed.height));
+    const int64_t width = roundHalfEven64(getHorizontalScale(available, needed) * float(needed.width));
+    const int64_t height = roundHalfEven64(getVerticalScale(available, needed) * float(needed.height));
     const bool fits = rect.height() >= height && rect.width() >= width;
-
-    Rect centred;
-    centred.left = divFloor(rect.left + rect.right - width, 2);
-    centred.top = divFloor(rect.top + rect.bottom - height, 2);
-    centred.right = centred.left + width;
-    centred.bottom = centred.top + height;
-    rect = centred;
+    rect = centredRect(rect, width, height);
     return fits ? BarCodeErrorType::bceNone : BarCodeErrorType::bceBoundsTooSmall;
 }
 
-int32_t BarCodeOneDimensionalGenerator::getSymbolHeight()
+int64_t BarCodeOneDimensionalGenerator::getSymbolHeight()
 {
-    return 32 * moduleWidth();
+    return 32 * int64_t(moduleWidth());
 }
 
 void BarCodeOneDimensionalGenerator::drawSymbolText(const std::u16string& text, const Rect& textRect,
@@ -72,7 +66,7 @@ void BarCodeOneDimensionalGenerator::drawSymbolText(const std::u16string& text, 
 
 BitArray BarCodeOneDimensionalGenerator::calculatePattern(const std::u16string& text)
 {
-    const int32_t length = getPatternLength(text);
+    const int64_t length = getPatternLength(text);
     BitArray pattern(size_t(length > 0 ? length : 0), Bit::bit0);
     int32_t position = 0;
     writePattern(pattern, position, getStartPattern());
@@ -84,10 +78,10 @@ BitArray BarCodeOneDimensionalGenerator::calculatePattern(const std::u16string& 
     return pattern;
 }
 
-int32_t BarCodeOneDimensionalGenerator::getPatternLength(const std::u16string& text)
+int64_t BarCodeOneDimensionalGenerator::getPatternLength(const std::u16string& text)
 {
-    return getCharacterCount(text) * getCharacterPatternLength() + int32_t(getStartPattern().size()) +
-           int32_t(getStopPattern().size());
+    return int64_t(getCharacterCount(text)) * getCharacterPatternLength() +
+           int64_t(getStartPattern().size()) + int64_t(getStopPattern().size());
 }
 
 std::u16string BarCodeOneDimensionalGenerator::getEncodedText(const std::u16string& text)
@@ -138,10 +132,12 @@ int32_t BarCodeOneDimensionalGenerator::moduleWidth() const
 // ---------------------------------------------------------------------------------------------
 // BarCodeEANTypeGenerator
 
-int32_t BarCodeEANTypeGenerator::getSymbolWidth(const std::u16string& text)
+int64_t BarCodeEANTypeGenerator::getSymbolWidth(const std::u16string& text)
 {
-    const int32_t modules = int32_t(calculatePattern(text).size()) + getLeftQuietZone() + getRightQuietZone();
-    return modules * moduleWidth();
+    // The pattern has as many entries as getPatternLength counts; counting needs no pattern, which
+    // for a long text is many times the text's size.
+    const int64_t entries = std::max<int64_t>(getPatternLength(text), 0);
+    return saturatedProduct(entries + getLeftQuietZone() + getRightQuietZone(), moduleWidth());
 }
 
 void BarCodeEANTypeGenerator::drawSymbol(const Rect& rect, const std::u16string& text, const Scales& scales)
@@ -177,7 +173,7 @@ float BarCodeEANTypeGenerator::getGuardBarHeight(float, float symbolHeight)
 
 BitArray BarCodeEANTypeGenerator::calculateGuardBars(const std::u16string& text)
 {
-    const int32_t length = getPatternLength(text);
+    const int64_t length = getPatternLength(text);
     return BitArray(size_t(length > 0 ? length : 0), Bit::bit0);
 }
 
@@ -191,25 +187,41 @@ namespace {
 // vanish or double, and readers refuse the symbol.
 int32_t elementEdge(float x)
 {
-    return int32_t(std::floor(x + 0.5f));
+    return floorToInt(x + 0.5f);
 }
 } // namespace
 
-int32_t BarCodeITFTypeGenerator::getSymbolWidth(const std::u16string& text)
+int64_t BarCodeITFTypeGenerator::getSymbolWidth(const std::u16string& text)
 {
-    const float mw = float(moduleWidth());
-    const float wide = mw * wideNarrowRatio();
-    float width = float(getLeftQuietZone() + getRightQuietZone()) * mw;
-    for (Bit element : calculatePattern(text))
-        width += element == Bit::bit1 ? wide : mw;
-    return truncToZero(width) + 1;
+    const BitArray pattern = calculatePattern(text);
+    const int64_t wideElements = std::count(pattern.begin(), pattern.end(), Bit::bit1);
+    const int64_t narrowUnits =
+        int64_t(getLeftQuietZone()) + getRightQuietZone() + (int64_t(pattern.size()) - wideElements);
+    const float ratio = wideNarrowRatio();
+    const int64_t mw = moduleWidth();
+
+    // Single precision counts every pixel up to 2^24: up to there the sum is taken element by
+    // element in floats, as the pictures have always been measured. Past it a float sum stops
+    // growing, so the width is worked out as a whole in long double, exact to the pixel far
+    // beyond anything a text can reach.
+    const long double total = (long double)(narrowUnits)*mw + (long double)(wideElements)*mw * ratio;
+    if (total < 16777216.0L)
+    {
+        const float narrow = float(mw);
+        const float wide = narrow * ratio;
+        float width = float(getLeftQuietZone() + getRightQuietZone()) * narrow;
+        for (Bit element : pattern)
+            width += element == Bit::bit1 ? wide : narrow;
+        return truncToZero(width) + 1;
+    }
+    return total < 9.2e18L ? int64_t(total) + 1 : INT64_MAX;
 }
 
 Size BarCodeEANTypeGenerator::contentSizeWidenedToText(const std::u16string& text, const Font& font)
 {
     Size size = BarCodeOneDimensionalGenerator::calculateContentSize(text, font);
     if (symbology().showText())
-        size.width = std::max(size.width, screenMetrics().textWidth(font, getDisplayText(text)));
+        size.width = std::max<int64_t>(size.width, screenMetrics().textWidth(font, getDisplayText(text)));
     return size;
 }
 
@@ -220,7 +232,7 @@ Size BarCodeITFTypeGenerator::calculateContentSize(const std::u16string& text, c
     size.height = getSymbolHeight();
     if (symbology().showText())
         size.height += screenMetrics().fontMetrics(font).height;
-    size.height += (getTopQuietZone() + getBottomQuietZone()) * moduleWidth();
+    size.height += int64_t(getTopQuietZone() + getBottomQuietZone()) * moduleWidth();
     return size;
 }
 

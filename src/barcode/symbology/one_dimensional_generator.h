@@ -22,19 +22,19 @@ class BarCodeOneDimensionalGenerator : public CustomBarCodeGenerator
 {
 public:
     BarCodeErrorType calculateSize(const std::u16string& text, CustomBarCodeSymbology& symbology,
-                                   const Font& font, int32_t& width, int32_t& height) override;
+                                   const Font& font, int64_t& width, int64_t& height) override;
     // Centres the fitted content size in rect; bceBoundsTooSmall when it does not fit.
     BarCodeErrorType calculateBounds(const std::u16string& text, const Font& font, Rect& rect) override;
     // 32 modules.
-    int32_t getSymbolHeight() override;
+    int64_t getSymbolHeight() override;
     // The display text as one line, centred on textRect's whole width, right under the bars.
     void drawSymbolText(const std::u16string& text, const Rect& textRect, const Scales& scales,
                         const Font& font) override;
 
     // The whole assembled pattern: start, characters, stop; entries no pattern writes are bit0.
     virtual BitArray calculatePattern(const std::u16string& text);
-    // Entries of the assembled pattern.
-    virtual int32_t getPatternLength(const std::u16string& text);
+    // Entries of the assembled pattern; 64-bit, as it grows with the text.
+    virtual int64_t getPatternLength(const std::u16string& text);
     // The symbol characters to draw: check characters appended, full-ASCII sequences expanded.
     virtual std::u16string getEncodedText(const std::u16string& text);
     // Length of the encoded text.
@@ -65,7 +65,7 @@ class BarCodeEANTypeGenerator : public BarCodeOneDimensionalGenerator
 {
 public:
     // (pattern entries + quiet zones) x module width.
-    int32_t getSymbolWidth(const std::u16string& text) override;
+    int64_t getSymbolWidth(const std::u16string& text) override;
     // One fill per dark module, edges rounded separately.
     void drawSymbol(const Rect& rect, const std::u16string& text, const Scales& scales) override;
 
@@ -85,8 +85,9 @@ protected:
 class BarCodeITFTypeGenerator : public BarCodeOneDimensionalGenerator
 {
 public:
-    // Quiet zones and elements summed in single precision, truncated, plus one pixel.
-    int32_t getSymbolWidth(const std::u16string& text) override;
+    // Quiet zones and elements summed in single precision, truncated, plus one pixel; exactly in
+    // 64 bits where single precision could no longer count every pixel.
+    int64_t getSymbolWidth(const std::u16string& text) override;
     // The symbol height plus one line of the font when the text is shown.
     Size calculateContentSize(const std::u16string& text, const Font& font) override;
     // One fill per bar; a bar's edges are rounded separately (halves up), so equal bars may

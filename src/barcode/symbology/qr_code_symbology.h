@@ -21,7 +21,11 @@ public:
     {
         setAndNotify(m_errorCorrectionLevel, value);
     }
-    // 0 chooses the smallest version that holds the text; 1 .. 40 fixes it. Other values are ignored.
+    // 1 .. 40 fixes the version; other values are ignored. 0 chooses one for each text: the first
+    // version whose data codewords hold the text's UTF-8 bytes at 8 bits each plus 8 bits of
+    // header, whatever the compaction mode. That is an estimate, not the smallest version that
+    // holds the text: a numeric or alphanumeric text packs tighter and often gets a larger version
+    // than it needs (30 digits at level M get version 3, though version 1 holds 34).
     int32_t version() const { return m_version; }
     void setVersion(int32_t value);
 

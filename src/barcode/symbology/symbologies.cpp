@@ -7,6 +7,8 @@
 #include "barcode/symbology/linear_symbologies.h"
 #include "barcode/symbology/qr_code_symbology.h"
 
+#include <cmath>
+
 namespace brindle {
 
 namespace {
@@ -77,7 +79,11 @@ void BarCodeITFTypeSymbology::assign(const Persistent& source)
 
 void BarCodeITFTypeSymbology::setWideNarrowRatio(float value)
 {
-    if (value < minWideNarrowRatio)
+    // Not a number is no value at all; as the widths convert it to whole pixels, it must never
+    // be stored.
+    if (std::isnan(value))
+        value = m_defaultWideNarrowRatio;
+    else if (value < minWideNarrowRatio)
         value = minWideNarrowRatio;
     else if (value > maxWideNarrowRatio)
         value = maxWideNarrowRatio;

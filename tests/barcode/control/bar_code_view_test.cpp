@@ -172,6 +172,42 @@ TEST_F(BarCodeView, ANullValuePaintsOnlyTheBackground)
     EXPECT_TRUE(probe().log.empty());
 }
 
+// A change of symbology frees the object painted last; a control then sized to nothing must
+// neither paint nor reach for any symbology, the freed one least of all.
+TEST_F(BarCodeView, AnEmptyClientAreaPaintsNothingAndTouchesNoSymbology)
+{
+    control.properties().setBarCodeSymbologyClassName("BarCodeQRCodeSymbology");
+    control.setText(u"A");
+    control.setSize(200, 200);
+    ASSERT_EQ(control.paint(canvas), BarCodeErrorType::bceNone);
+    ASSERT_GT(canvas.fills.size(), 1u);
+
+    control.properties().setBarCodeSymbologyClassName("BarCode128Symbology");
+    CustomBarCodeSymbology& code128 = *control.properties().symbology();
+    code128.setModuleWidth(77); // the control would write its own 2 into a symbology it paints
+    const int32_t emptySizes[][2] = {{0, 0}, {200, 0}, {0, 200}};
+    for (const auto& empty : emptySizes)
+    {
+        control.setSize(empty[0], empty[1]);
+        RecordingCanvas nothing;
+        EXPECT_EQ(control.paint(nothing), BarCodeErrorType::bceNone);
+        EXPECT_TRUE(nothing.fills.empty());
+        EXPECT_TRUE(nothing.lines.empty());
+        EXPECT_EQ(code128.moduleWidth(), 77);
+    }
+}
+
+TEST_F(BarCodeView, TheViewInfoHoldsNoSymbologyForAnEmptyClientArea)
+{
+    control.setText(u"x");
+    BarCodeViewInfo info;
+    BarCodeViewData(control).calculate(info);
+    EXPECT_EQ(info.symbology, control.properties().symbology());
+    control.setSize(0, 0);
+    BarCodeViewData(control).calculate(info);
+    EXPECT_EQ(info.symbology, nullptr);
+}
+
 TEST_F(BarCodeView, TextColourFollowsTheModuleColourUnlessTheStyleAssignsOne)
 {
     control.properties().setModuleColor(rgb(0, 128, 0));
@@ -195,6 +231,33 @@ TEST_F(BarCodeView, ContentSizeIsTheNaturalSizeTurnedForQuarterTurns)
     EXPECT_EQ(control.contentSize(), (Size{1, 120}));
     control.properties().setRotationAngle(RotationAngle::ra180);
     EXPECT_EQ(control.contentSize(), (Size{120, 1}));
+}
+
+// The text under the symbol is measured as laid out, and an empty text lays out no line.
+TEST_F(BarCodeView, AnEmptyShownTextAddsNoLineToTheContentHeight)
+{
+    struct Case
+    {
+        const char* className;
+        int32_t moduleWidth;
+        int64_t emptyHeight; // bars, or symbol and quiet zones, plus what the text adds
+    };
+    const Case cases[] = {
+        {"BarCode128Symbology", 2, 32 * 2},
+        {"BarCode93Symbology", 2, 32 * 2},
+        {"BarCode93ExtendedSymbology", 2, 32 * 2},
+        {"BarCodeQRCodeSymbology", 5, (3 + 21 + 3) * 5 + 5}, // the module under the symbol stays
+    };
+    for (const Case& c : cases)
+    {
+        control.properties().setBarCodeSymbologyClassName(c.className);
+        control.properties().setModuleWidth(c.moduleWidth);
+        control.properties().setShowText(true);
+        control.setText(u"");
+        EXPECT_EQ(control.contentSize().height, c.emptyHeight) << c.className;
+        control.setText(u"1");
+        EXPECT_EQ(control.contentSize().height, c.emptyHeight + 15) << c.className; // one 15 px line
+    }
 }
 
 TEST_F(BarCodeView, ContentSizeOfAnInvalidTextIsTheSizeOfItsMessage)

@@ -20,9 +20,10 @@ namespace brindle::test {
 inline std::string paintAndDecode(CustomBarCodeSymbology& symbology, const std::u16string& text,
                                   ZXing::BarcodeFormat format, Size size, bool itfCheckSum = false)
 {
-    BitmapPainter painter(size.width, size.height);
-    if (symbology.paint(painter, Rect{0, 0, size.width, size.height}, text, Font{}) !=
-        BarCodeErrorType::bceNone)
+    const int32_t width = int32_t(size.width);
+    const int32_t height = int32_t(size.height);
+    BitmapPainter painter(width, height);
+    if (symbology.paint(painter, Rect{0, 0, width, height}, text, Font{}) != BarCodeErrorType::bceNone)
         return "<error>";
 
     ZXing::DecodeHints hints;

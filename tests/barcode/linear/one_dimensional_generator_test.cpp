@@ -214,6 +214,48 @@ TEST_F(OneDimensionalGeneratorTest, ElementSymbolWidthIsTheTruncatedSumPlusOne)
     EXPECT_EQ(width, 32);
 }
 
+// Single precision stops counting pixels at 2^24: a narrow element added to 16,777,216 leaves it
+// unchanged. 2,000,000 letters of Code 39 without check character at ratio 3 and 1 px are 16 px
+// a letter with its gap, after 20 px of quiet zones, 16 of start and gap and 15 of stop, plus one.
+TEST_F(OneDimensionalGeneratorTest, ElementSymbolWidthsPastSinglePrecisionAreCountedWhole)
+{
+    BarCode39Symbology code39;
+    code39.setModuleWidth(1);
+    code39.setChecksum(false);
+    code39.setShowText(false);
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_EQ(code39.calculateSize(std::u16string(2'000'000, u'A'), font, width, height),
+              BarCodeErrorType::bceNone);
+    EXPECT_EQ(width, 20 + 16 + 2'000'000 * 16 + 15 + 1);
+}
+
+// 10,000,000 letters of Code 128 at 20 px a module are 11 modules a letter and 55 for start,
+// check character, stop and quiet zones: 2,200,001,100 px, past the 32-bit range. The size is
+// told as it is; no rectangle holds it, and nothing is painted.
+TEST_F(OneDimensionalGeneratorTest, ModuleSymbolWidthsPastThe32BitRangeAreToldTruly)
+{
+    BarCode128Symbology code128;
+    code128.setModuleWidth(20);
+    code128.setShowText(false);
+    const std::u16string text(10'000'000, u'A');
+    int64_t width = 0;
+    int64_t height = 0;
+    ASSERT_EQ(code128.calculateSize(text, font, width, height), BarCodeErrorType::bceNone);
+    EXPECT_EQ(width, 2'200'001'100);
+    EXPECT_EQ(height, 32 * 20);
+
+    int32_t width32 = 7;
+    int32_t height32 = 9;
+    EXPECT_EQ(code128.calculateSize(text, font, width32, height32), BarCodeErrorType::bceBoundsTooSmall);
+    EXPECT_EQ(width32, 7);
+    EXPECT_EQ(height32, 9);
+    EXPECT_EQ(code128.paint(painter, Rect{0, 0, 20000, 20000}, text, font),
+              BarCodeErrorType::bceBoundsTooSmall);
+    EXPECT_TRUE(painter.fills.empty());
+    EXPECT_TRUE(painter.texts.empty());
+}
+
 TEST_F(OneDimensionalGeneratorTest, ElementSymbolHeightAddsOneLineOfTheCallersFont)
 {
     ElementSymbology symbology;

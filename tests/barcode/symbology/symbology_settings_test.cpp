@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace brindle {
@@ -132,6 +133,45 @@ TEST(SymbologySettings, WideNarrowRatioIsClampedBeforeItIsCompared)
     itf.setWideNarrowRatio(1.0f);
     itf.setWideNarrowRatio(2.0f);
     EXPECT_EQ(changes.count, 1);
+}
+
+// Not a number falls back to the symbology's own default ratio; the infinities clamp like any
+// other value out of range. Nothing that is not a number may reach the widths, which convert to
+// whole pixels.
+TEST(SymbologySettings, WideNarrowRatioTakesTheDefaultForNaNAndClampsInfinities)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float set;
+        float stored;
+    };
+    const Case cases[] = {{nan, 3.0f}, {-nan, 3.0f}, {inf, 3.0f}, {-inf, 2.0f}};
+    for (const Case& c : cases)
+    {
+        BarCode39Symbology code39;
+        code39.setWideNarrowRatio(2.5f);
+        code39.setWideNarrowRatio(c.set);
+        EXPECT_EQ(code39.wideNarrowRatio(), c.stored) << c.set;
+    }
+
+    BarCode11Symbology code11; // its default is 2.0
+    code11.setWideNarrowRatio(2.5f);
+    code11.setWideNarrowRatio(nan);
+    EXPECT_EQ(code11.wideNarrowRatio(), 2.0f);
+
+    BarCodeInterleaved2Of5Symbology itf; // starts at its default 3.0
+    ChangeCounter changes;
+    changes.attach(itf);
+    itf.setWideNarrowRatio(nan);
+    itf.setWideNarrowRatio(nan);
+    itf.setWideNarrowRatio(inf);
+    EXPECT_EQ(changes.count, 0);
+    itf.setWideNarrowRatio(-inf);
+    itf.setWideNarrowRatio(nan);
+    EXPECT_EQ(changes.count, 2);
+    EXPECT_EQ(itf.wideNarrowRatio(), 3.0f);
 }
 
 TEST(SymbologyAssign, SameFamilyCopiesOwnSettingsDirectlyAndRaisesNoChange)
