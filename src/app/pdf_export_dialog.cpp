@@ -56,6 +56,8 @@ PSPDFExportDialogForm::PSPDFExportDialogForm(pdf::PSPDFReportExportOptions& opti
     setWindowTitle(QStringLiteral("PDF Export Options"));
 
     m_pcMain = named(new QTabWidget(this), "pcMain");
+    // Wide enough for all four tabs at once.
+    m_pcMain->setUsesScrollButtons(false);
     m_tshExport = createExportPage();
     m_tshPages = createPagesPage();
     m_tshDocumentInformation = createDocumentInformationPage();
@@ -76,7 +78,8 @@ PSPDFExportDialogForm::PSPDFExportDialogForm(pdf::PSPDFReportExportOptions& opti
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pcMain);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Sized once, with every control showing, so that switching the method does not resize it.
+    setFixedSize(sizeHint());
 
     load();
 }
@@ -195,6 +198,13 @@ QWidget* PSPDFExportDialogForm::createSecurityPage()
     m_chbxAllowPrintHighResolution = named(
         new QCheckBox(QStringLiteral("Allow Printing with High Resolution")), "chbxAllowPrintHighResolution");
 
+    // Hidden by the 40-bit method, they keep their place so that the boxes above do not move.
+    for (QCheckBox* box : {m_chbxAllowDocumentAssembly, m_chbxAllowPrintHighResolution})
+    {
+        QSizePolicy policy = box->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        box->setSizePolicy(policy);
+    }
     auto* groupLayout = new QVBoxLayout(m_gbSecuritySettings);
     groupLayout->addLayout(form);
     for (QWidget* box : {m_chbxAllowPrint, m_chbxAllowChanging, m_chbxAllowCopy, m_chbxAllowComments,

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -153,10 +154,13 @@ TEST_F(PdfExportDialogTest, ShowsEveryCaption)
         EXPECT_EQ(child<QLineEdit>(name)->echoMode(), QLineEdit::Password) << name;
 }
 
-TEST_F(PdfExportDialogTest, IsFixedInSizeAndCentredOnTheScreen)
+TEST_F(PdfExportDialogTest, IsFixedInSizeShowsAllTabsAndIsCentredOnTheScreen)
 {
     open();
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    const QTabBar* tabBar = child<QTabWidget>("pcMain")->tabBar();
+    for (int i = 0; i < tabBar->count(); ++i)
+        EXPECT_TRUE(tabBar->rect().contains(tabBar->tabRect(i))) << "tab " << i << " is cut off";
     const QPoint offset = dialog->frameGeometry().center() - dialog->screen()->availableGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 2);
 }
@@ -272,7 +276,12 @@ TEST_F(PdfExportDialogTest, SecuritySwitchAndMethodGovernTheSecurityControls)
     QCheckBox* highResolution = child<QCheckBox>("chbxAllowPrintHighResolution");
     EXPECT_TRUE(assemble->isVisible());
     EXPECT_TRUE(highResolution->isVisible());
+    const QSize size = dialog->size();
+    const QRect commentsPlace = child<QCheckBox>("chbxAllowComments")->geometry();
     child<QComboBox>("cbMethod")->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->size(), size);
+    EXPECT_EQ(child<QCheckBox>("chbxAllowComments")->geometry(), commentsPlace);
     EXPECT_FALSE(assemble->isVisible());
     EXPECT_FALSE(highResolution->isVisible());
     EXPECT_TRUE(child<QCheckBox>("chbxAllowComments")->isVisible());
