@@ -155,7 +155,7 @@ TEST(PSPDFReportExportOptionsTest, AssignCopiesEverySetting)
     EXPECT_FALSE(fresh.isCreatorAssigned());
 }
 
-TEST(PSPDFReportExportOptionsTest, IniStorageWritesThePartsKeysInOrder)
+TEST(PSPDFReportExportOptionsTest, IniStorageWritesItsKeysInOrder)
 {
     IniText ini;
     everythingChanged().saveToIniFile(ini);
