@@ -16,6 +16,7 @@ Rect normalized(const Rect& r)
 }
 } // namespace
 
+// A page's extents come from 32-bit thousandths of an inch, so they fit the cells' 32-bit units.
 Size PrinterPage::pageSize(int32_t unitsPerInch) const
 {
     return Size{toUnits(paperSize.width, unitsPerInch), toUnits(paperSize.height, unitsPerInch)};
@@ -25,24 +26,25 @@ Rect PrinterPage::contentRect(int32_t unitsPerInch) const
 {
     const Size page = pageSize(unitsPerInch);
     return normalized(Rect{toUnits(margins.left, unitsPerInch), toUnits(margins.top, unitsPerInch),
-                           page.width - toUnits(margins.right, unitsPerInch),
-                           page.height - toUnits(margins.bottom, unitsPerInch)});
+                           int32_t(page.width) - toUnits(margins.right, unitsPerInch),
+                           int32_t(page.height) - toUnits(margins.bottom, unitsPerInch)});
 }
 
 Rect PrinterPage::headerRect(int32_t unitsPerInch) const
 {
     const Size page = pageSize(unitsPerInch);
     return normalized(Rect{toUnits(margins.left, unitsPerInch), toUnits(header, unitsPerInch),
-                           page.width - toUnits(margins.right, unitsPerInch),
+                           int32_t(page.width) - toUnits(margins.right, unitsPerInch),
                            toUnits(margins.top, unitsPerInch)});
 }
 
 Rect PrinterPage::footerRect(int32_t unitsPerInch) const
 {
     const Size page = pageSize(unitsPerInch);
-    return normalized(
-        Rect{toUnits(margins.left, unitsPerInch), page.height - toUnits(margins.bottom, unitsPerInch),
-             page.width - toUnits(margins.right, unitsPerInch), page.height - toUnits(footer, unitsPerInch)});
+    return normalized(Rect{toUnits(margins.left, unitsPerInch),
+                           int32_t(page.height) - toUnits(margins.bottom, unitsPerInch),
+                           int32_t(page.width) - toUnits(margins.right, unitsPerInch),
+                           int32_t(page.height) - toUnits(footer, unitsPerInch)});
 }
 
 } // namespace brindle::printing
