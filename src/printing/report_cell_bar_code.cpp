@@ -1,5 +1,6 @@
 #include "printing/report_cell_bar_code.h"
 
+#include "barcode/control/bar_code_view.h"
 #include "barcode/symbology/linear_symbologies.h"
 #include "barcode/symbology/qr_code_symbology.h"
 #include "barcode/symbology/symbology_registry.h"
@@ -46,30 +47,17 @@ void ReportCellBarCode::assign(const ReportVisualItem& source)
     m_fitMode = other->m_fitMode;
 }
 
+// The report's centre truncates toward zero where the control's rounds down; the two differ only
+// for cells left of or above the origin.
 Transform ReportCellBarCode::calculateRotationTransform(RotationAngle angle, const Rect& bounds)
 {
-    const float cx = float(divTrunc(bounds.left + bounds.right, 2));
-    const float cy = float(divTrunc(bounds.top + bounds.bottom, 2));
-    switch (angle)
-    {
-    case RotationAngle::raPlus90:
-        return Transform{0, 1, -1, 0, cx + cy, cy - cx};
-    case RotationAngle::raMinus90:
-        return Transform{0, -1, 1, 0, cx - cy, cx + cy};
-    case RotationAngle::ra180:
-        return Transform{-1, 0, 0, -1, 2 * cx, 2 * cy};
-    case RotationAngle::ra0:
-        break;
-    }
-    return Transform{};
+    return rotationTransformAbout(angle, float(divTrunc(bounds.left + bounds.right, 2)),
+                                  float(divTrunc(bounds.top + bounds.bottom, 2)));
 }
 
 Rect ReportCellBarCode::calculatePaintRect(RotationAngle angle, const Rect& bounds)
 {
-    if (angle != RotationAngle::raPlus90 && angle != RotationAngle::raMinus90)
-        return bounds;
-    const int32_t d = divTrunc(bounds.width() - bounds.height(), 2);
-    return Rect{bounds.left + d - 1, bounds.top - d - 1, bounds.right - d + 1, bounds.bottom + d + 1};
+    return rotatedPaintRect(angle, bounds);
 }
 
 std::unique_ptr<CustomBarCodeSymbology> ReportCellBarCode::makeWorkingSymbology() const

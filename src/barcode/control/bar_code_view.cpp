@@ -25,10 +25,8 @@ std::u16string_view barCodeErrorMessage(BarCodeErrorType error)
     return {};
 }
 
-Transform rotationTransform(RotationAngle angle, const Rect& clientRect)
+Transform rotationTransformAbout(RotationAngle angle, float cx, float cy)
 {
-    const float cx = float(divFloor(clientRect.left + clientRect.right, 2));
-    const float cy = float(divFloor(clientRect.top + clientRect.bottom, 2));
     switch (angle)
     {
     case RotationAngle::raPlus90:
@@ -41,6 +39,12 @@ Transform rotationTransform(RotationAngle angle, const Rect& clientRect)
         break;
     }
     return Transform{};
+}
+
+Transform rotationTransform(RotationAngle angle, const Rect& clientRect)
+{
+    return rotationTransformAbout(angle, float(divFloor(clientRect.left + clientRect.right, 2)),
+                                  float(divFloor(clientRect.top + clientRect.bottom, 2)));
 }
 
 Rect rotatedPaintRect(RotationAngle angle, const Rect& clientRect)

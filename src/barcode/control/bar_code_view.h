@@ -17,7 +17,9 @@ class BarCode;
 // The message shown in place of the symbol; empty for bceNone.
 std::u16string_view barCodeErrorMessage(BarCodeErrorType error);
 
-// The world transform that turns the picture about the centre of clientRect.
+// The world transform that turns the picture about (cx, cy).
+Transform rotationTransformAbout(RotationAngle angle, float cx, float cy);
+// The world transform that turns the picture about the centre of clientRect, rounded down.
 Transform rotationTransform(RotationAngle angle, const Rect& clientRect);
 // The rectangle the symbology paints into: for the quarter turns the client rectangle turned
 // about its centre and grown by one pixel, so that through the transform it covers the client area.
