@@ -1,6 +1,7 @@
 #include "platform/font_engine.h"
 
 #include "graphics/rounding.h"
+#include "platform/font_handles.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -19,29 +20,10 @@ namespace brindle {
 
 namespace {
 
-struct PatternDeleter
-{
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
-
-struct FontSetDeleter
-{
-    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
-};
-using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
-
-struct FaceDeleter
-{
-    void operator()(FT_Face f) const { FT_Done_Face(f); }
-};
-using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
-
-struct LibraryDeleter
-{
-    void operator()(FT_Library l) const { FT_Done_FreeType(l); }
-};
-using LibraryPtr = std::unique_ptr<FT_LibraryRec_, LibraryDeleter>;
+using fonts::FacePtr;
+using fonts::FontSetPtr;
+using fonts::LibraryPtr;
+using fonts::PatternPtr;
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 // Rendered glyphs are dropped all at once beyond this, so a long-running window stays bounded.

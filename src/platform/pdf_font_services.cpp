@@ -3,6 +3,7 @@
 #include "pdf/pdf_code_page.h"
 #include "pdf/pdf_exception.h"
 #include "pdf/ps_ttf_file.h"
+#include "platform/font_handles.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -19,17 +20,8 @@ namespace brindle {
 
 namespace {
 
-struct FaceDeleter
-{
-    void operator()(FT_Face f) const { FT_Done_Face(f); }
-};
-using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
-
-struct LibraryDeleter
-{
-    void operator()(FT_Library l) const { FT_Done_FreeType(l); }
-};
-using LibraryPtr = std::unique_ptr<FT_LibraryRec_, LibraryDeleter>;
+using fonts::FacePtr;
+using fonts::LibraryPtr;
 
 // A fixed symbol font (Windows' symbol cmap) files its glyphs under F000 + the code.
 constexpr char32_t kSymbolCmapBase = 0xF000;
