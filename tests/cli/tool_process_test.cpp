@@ -35,11 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using brindle::testing::readFile;
 
 std::vector<std::string> namesIn(const fs::path& folder)
 {

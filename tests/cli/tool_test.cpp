@@ -20,11 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using brindle::testing::readFile;
 
 // Decodes a PNG's first barcode with zxing; empty when none is found.
 std::string decodePng(const std::string& bytes)

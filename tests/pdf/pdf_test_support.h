@@ -90,10 +90,6 @@ inline std::string quoted(const std::filesystem::path& path)
     return "'" + path.string() + "'";
 }
 
-inline std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using brindle::testing::readFile;
 
 } // namespace brindle::pdf::test
