@@ -1,0 +1,273 @@
+#include "support/fake_text_metrics.h"
+
+#include "pdf/pdf_exception.h"
+#include "pdf/pdf_file.h"
+#include "pdf/pdf_font.h"
+#include "pdf/pdf_font_test_support.h"
+#include "pdf/pdf_page.h"
+#include "pdf/pdf_page_content.h"
+#include "pdf/pdf_report_render_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace brindle::pdf {
+namespace {
+
+using test::crlfLines;
+
+// A 600 x 1400 point page painted one logical unit a point, so flipped coordinates read easily;
+// the screen measures every character as wide as the font's size, the PDF font every character
+// as wide as the metrics' table says.
+class PdfRenderCanvasTest : public ::testing::Test
+{
+protected:
+    PdfRenderCanvasTest()
+    {
+        page = file.addPage();
+        page->setPageWidth(600);
+        page->setPageHeight(1400);
+        canvas = std::make_unique<PSPDFReportRenderCanvas>(file, *page);
+        canvas->setCanvasExts(Size{600, 1400}, printing::MappingMode::mmAnisotropic, Size{600, 1400}, 100,
+                              100);
+    }
+
+    std::string stream() const
+    {
+        const auto& bytes = page->content().contentStream();
+        return std::string(bytes.begin(), bytes.end());
+    }
+    static size_t count(const std::string& text, const std::string& line)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            if (at == 0 || text[at - 1] == '\n')
+                ++n;
+        return n;
+    }
+    void expectBalanced() const
+    {
+        const std::string s = stream();
+        EXPECT_EQ(count(s, "q\r\n"), count(s, "Q\r\n")) << s;
+    }
+    // Every character of the document font width thousandths of the em wide.
+    void setGlyphWidth(int width)
+    {
+        services->metrics.firstChar = 32;
+        services->metrics.lastChar = 255;
+        std::fill(services->metrics.widths.begin(), services->metrics.widths.end(), width);
+    }
+
+    testing::FakeScreenMetrics screen;
+    std::shared_ptr<test::FakeFontServices> services = std::make_shared<test::FakeFontServices>();
+    ScopedFontServices installed{services};
+    PSPDFFile file;
+    PSPDFPage* page = nullptr;
+    std::unique_ptr<PSPDFReportRenderCanvas> canvas;
+};
+
+TEST_F(PdfRenderCanvasTest, OneBarIsItsOwnClippedFill)
+{
+    canvas->intersectClipRgn(Rect{10, 20, 500, 1300});
+    canvas->fillRect(Rect{100, 200, 150, 1200}, clBlack);
+    EXPECT_EQ(stream(),
+              crlfLines({"q", "10.0000 100.0000 490.0000 1280.0000 re ", "W", "n", "0.0000 0.0000 0.0000 rg",
+                         "100.0000 200.0000 50.0000 1000.0000 re ", "f", "Q"}));
+}
+
+TEST_F(PdfRenderCanvasTest, ARotatedCellConjugatesItsTransformWithTheFlipAfterTheClip)
+{
+    canvas->intersectClipRgn(Rect{10, 20, 500, 1300});
+    canvas->setWorldTransform(Transform{0, 1, -1, 0, 150, -50});
+    canvas->fillRect(Rect{100, 200, 150, 1200}, clBlack);
+    // F x T x F with F = (1, 0, 0, -1, 0, 1400): the turn runs the other way in PDF space.
+    EXPECT_EQ(stream(),
+              crlfLines({"q", "10.0000 100.0000 490.0000 1280.0000 re ", "W", "n",
+                         "0.0000 -1.0000 1.0000 0.0000 -1250.0000 1450.0000 cm", "0.0000 0.0000 0.0000 rg",
+                         "100.0000 200.0000 50.0000 1000.0000 re ", "f", "Q"}));
+}
+
+TEST_F(PdfRenderCanvasTest, NoColourEmptyOrHiddenAreasWriteNothing)
+{
+    canvas->fillRect(Rect{0, 0, 10, 10}, clNone);
+    canvas->fillRect(Rect{10, 10, 10, 20}, clBlack);
+    printing::Brush clear{printing::BrushStyle::bsClear, clBlack};
+    canvas->fillRectEx(Rect{0, 0, 10, 10}, clBlack, printing::solidFillPattern, &clear);
+    canvas->drawFrame(Rect{0, 0, 10, 10}, clNone, clNone, 1, printing::csAll);
+    canvas->drawFrame(Rect{0, 0, 10, 10}, clBlack, clBlack, 1, printing::csNone);
+    canvas->fillRegion(printing::Region{}, clBlack, printing::solidFillPattern, nullptr);
+    canvas->intersectClipRgn(Rect{0, 0, 100, 100});
+    canvas->fillRect(Rect{200, 200, 300, 300}, clBlack);
+    EXPECT_EQ(stream(), "");
+}
+
+TEST_F(PdfRenderCanvasTest, DefaultColourIsTheFontColourAndFramesDrawTheirSidesInOrder)
+{
+    canvas->drawFrame(Rect{0, 0, 100, 50}, rgb(255, 0, 0), clDefault, 2,
+                      printing::csLeft | printing::csBottom);
+    EXPECT_EQ(stream(),
+              crlfLines({"q", "1.0000 0.0000 0.0000 rg", "0.0000 1350.0000 2.0000 50.0000 re ", "f",
+                         "0.0000 0.0000 0.0000 rg", "0.0000 1350.0000 100.0000 2.0000 re ", "f", "Q"}));
+}
+
+TEST_F(PdfRenderCanvasTest, TwoClipItemsWithTheirOwnTransformsAreUndoneBeforeTheWindowOrigin)
+{
+    canvas->intersectClipRgn(Rect{0, 0, 500, 500});
+    canvas->setWorldTransform(Transform{2, 0, 0, 2, 0, 0});
+    canvas->intersectClipRgn(Rect{10, 10, 60, 60});
+    ASSERT_EQ(canvas->clipRegion().items.size(), 2u);
+    canvas->setWindowOrg(Point{-5, -7});
+    canvas->fillRect(Rect{20, 20, 30, 30}, clBlack);
+    // The clip items keep the origin they were made under; the fill moves by (5, 7).
+    EXPECT_EQ(stream(),
+              crlfLines({"q", "0.0000 900.0000 500.0000 500.0000 re ", "W", "n",
+                         "2.0000 0.0000 0.0000 2.0000 0.0000 -1400.0000 cm",
+                         "10.0000 1340.0000 50.0000 50.0000 re ", "W", "n",
+                         "0.5000 0.0000 0.0000 0.5000 0.0000 700.0000 cm",
+                         "1.0000 0.0000 0.0000 1.0000 5.0000 -7.0000 cm",
+                         "2.0000 0.0000 0.0000 2.0000 0.0000 -1400.0000 cm", "0.0000 0.0000 0.0000 rg",
+                         "20.0000 1370.0000 10.0000 10.0000 re ", "f", "Q"}));
+}
+
+TEST_F(PdfRenderCanvasTest, ClipsAreSavedAndRestoredWithoutWritingAnything)
+{
+    canvas->intersectClipRgn(Rect{0, 0, 100, 100});
+    canvas->saveState();
+    canvas->setWorldTransform(Transform{0, 1, -1, 0, 0, 0});
+    canvas->excludeClipRect(Rect{10, 10, 20, 20});
+    EXPECT_EQ(canvas->clipRegion().items.size(), 2u);
+    canvas->restoreState();
+    EXPECT_EQ(canvas->clipRegion().items.size(), 1u);
+    EXPECT_TRUE(canvas->worldTransform().isIdentity());
+    EXPECT_FALSE(canvas->isRectVisible(Rect{5, 5, 5, 9}));
+    EXPECT_FALSE(canvas->isRectVisible(Rect{100, 0, 120, 10}));
+    EXPECT_TRUE(canvas->isRectVisible(Rect{90, 0, 120, 10}));
+    EXPECT_EQ(stream(), "");
+}
+
+TEST_F(PdfRenderCanvasTest, AFailingDrawingCallStillClosesItsState)
+{
+    canvas->setWorldTransform(Transform{1, 0, 0, 1, std::numeric_limits<float>::infinity(), 0});
+    EXPECT_THROW(canvas->fillRect(Rect{0, 0, 10, 10}, clBlack), PSPDFException);
+    EXPECT_EQ(stream(), crlfLines({"q", "Q"}));
+
+    canvas->setWorldTransform(Transform{});
+    canvas->intersectClipRgn(Rect{0, 0, 500, 500});
+    canvas->saveState();
+    canvas->setWorldTransform(Transform{1, 0, 0, 1, std::numeric_limits<float>::infinity(), 0});
+    Font font;
+    font.name = "Sample";
+    font.size = 30;
+    EXPECT_THROW(canvas->drawText(Rect{0, 0, 300, 100}, u"AB", font, 0, clDefault, 0), PSPDFException);
+    canvas->restoreState();
+    EXPECT_TRUE(canvas->worldTransform().isIdentity());
+    EXPECT_EQ(canvas->clipRegion().items.size(), 1u);
+    expectBalanced();
+}
+
+// Text --------------------------------------------------------------------------------------------
+
+Font sampleFont(int size = 30, uint8_t style = fsNone)
+{
+    Font font;
+    font.name = "Sample";
+    font.size = size;
+    font.style = style;
+    return font;
+}
+
+struct TextCase
+{
+    const char* name;
+    int glyphWidth;              // thousandths of the em, every character
+    std::string expectedSpacing; // the "Tc" line, or "" for none
+    std::string expectedSize;    // the "Tf" line
+};
+
+class PdfRenderCanvasTextTest : public PdfRenderCanvasTest, public ::testing::WithParamInterface<TextCase>
+{};
+
+// The screen gives each character 30 units; the font at 30 points is 40 units high, so a glyph of
+// 750 thousandths is exactly as wide as on the screen.
+TEST_P(PdfRenderCanvasTextTest, RowsAreSqueezedOrShrunkButNeverSpread)
+{
+    const TextCase& c = GetParam();
+    setGlyphWidth(c.glyphWidth);
+    canvas->drawText(Rect{0, 0, 400, 100}, u"ABCD", sampleFont(), 0, clDefault, 0);
+    const std::string s = stream();
+    EXPECT_EQ(s.find(" Tc\r\n") != std::string::npos, !c.expectedSpacing.empty()) << s;
+    if (!c.expectedSpacing.empty())
+        EXPECT_NE(s.find("\n" + c.expectedSpacing + "\r\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("\n" + c.expectedSize + "\r\n"), std::string::npos) << s;
+    expectBalanced();
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PdfRenderCanvasTextTest,
+                         ::testing::Values(TextCase{"narrower", 500, "", "/F0 40.0000 Tf"},
+                                           TextCase{"squeezed", 760, "-0.4000 Tc", "/F0 40.0000 Tf"},
+                                           TextCase{"reduced", 1000, "", "/F0 30.0000 Tf"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PdfRenderCanvasTest, ALineOfTextIsPlacedAtItsRowAndFlipped)
+{
+    setGlyphWidth(500);
+    canvas->intersectClipRgn(Rect{0, 0, 600, 1400});
+    canvas->drawText(Rect{100, 200, 400, 300}, u"AB", sampleFont(), 0, rgb(0, 0, 255), 0);
+    // The row clips to the text's rectangle: the canvas clip and the rectangle are one item.
+    EXPECT_EQ(stream(), crlfLines({"q", "100.0000 1100.0000 300.0000 100.0000 re ", "W", "n", "q",
+                                   "1.0000 0.0000 0.0000 1.0000 100.0000 -200.0000 cm", "q", "/F0 40.0000 Tf",
+                                   "0.0000 0.0000 1.0000 rg", "BT", "0.0000 1363.2000 Td", "(AB) Tj", "ET",
+                                   "Q", "Q", "Q"}));
+}
+
+TEST_F(PdfRenderCanvasTest, UnderlineAndStrikeOutAreStrokedInsideTheTextState)
+{
+    setGlyphWidth(500);
+    canvas->drawText(Rect{0, 0, 400, 100}, u"AB", sampleFont(30, fsUnderline | fsStrikeOut), 0, clDefault, 0);
+    const std::string s = stream();
+    const size_t et = s.find("ET\r\n");
+    ASSERT_NE(et, std::string::npos) << s;
+    // Two characters of 20 units; line width 40 x 0.5 / 8 = 2.5.
+    EXPECT_EQ(s.substr(et), crlfLines({"ET", "0.0000 0.0000 0.0000 RG", "2.5000 w", "0.0000 1357.7500 m ",
+                                       "40.0000 1357.7500 l ", "0.0000 1377.7500 m ", "40.0000 1377.7500 l ",
+                                       "S", "Q", "Q", "Q"}));
+}
+
+TEST_F(PdfRenderCanvasTest, AHebrewWordIsReversedInPlaceInsideLatinText)
+{
+    EXPECT_EQ(reorderRightToLeftRuns(u"ab \u05E9\u05DC\u05D5\u05DD, cd"), u"ab  ,\u05DD\u05D5\u05DC\u05E9cd");
+    EXPECT_EQ(reorderRightToLeftRuns(u"x\u05D0y"), u"x\u05D0y");
+    EXPECT_EQ(reorderRightToLeftRuns(u"Brindle 1"), u"Brindle 1");
+    EXPECT_EQ(reorderRightToLeftRuns(u"\u0627\u0644 \u0639"), u"\u0639 \u0644\u0627");
+}
+
+TEST_F(PdfRenderCanvasTest, JustifiedRowsWidenEveryBreak)
+{
+    setGlyphWidth(500);
+    canvas->drawText(Rect{0, 0, 300, 100}, u"A B", sampleFont(), printing::rtfJustify, clDefault, 0);
+    const std::string s = stream();
+    // Row of 3 x 20 units in 300: the one break takes the other 240.
+    EXPECT_NE(s.find(crlfLines({"(A) Tj", "20.0000 0.0000 Td", "( ) Tj", "260.0000 0.0000 Td", "(B) Tj",
+                                "20.0000 0.0000 Td", "ET"})),
+              std::string::npos)
+        << s;
+}
+
+TEST_F(PdfRenderCanvasTest, TheCalculatedRectangleHoldsEveryRow)
+{
+    setGlyphWidth(500);
+    Rect rect{0, 0, 100, 10};
+    // Screen rows: "AAA" and "BB" of 90 and 60, capped at the PDF's 60 and 40; rows 45 high.
+    EXPECT_EQ(canvas->calculateTextRect(u"AAA BB", rect, tfWordBreak, sampleFont(), 0), 90);
+    EXPECT_EQ(rect, (Rect{0, 0, 100, 90}));
+    Rect counted{0, 0, 100, 10};
+    EXPECT_EQ(canvas->calculateTextRect(u"AAA BB", counted, tfWordBreak | printing::rtfCalcRowCount,
+                                        sampleFont(), 0),
+              2);
+    EXPECT_EQ(stream(), "");
+}
+
+} // namespace
+} // namespace brindle::pdf
