@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace brindle::pdf {
@@ -75,6 +76,33 @@ Transform inverted(const Transform& t)
 Rect offsetRect(const Rect& rect, int32_t dx, int32_t dy)
 {
     return Rect{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+}
+
+// The smallest whole rectangle holding rect mapped through transform.
+Rect mappedBounds(const Rect& rect, const Transform& transform)
+{
+    const float xs[] = {float(rect.left), float(rect.right)};
+    const float ys[] = {float(rect.top), float(rect.bottom)};
+    float left = std::numeric_limits<float>::max(), top = left;
+    float right = std::numeric_limits<float>::lowest(), bottom = right;
+    for (float x : xs)
+        for (float y : ys)
+        {
+            const float mx = transform.mapX(x, y);
+            const float my = transform.mapY(x, y);
+            left = std::min(left, mx);
+            right = std::max(right, mx);
+            top = std::min(top, my);
+            bottom = std::max(bottom, my);
+        }
+    if (!(left <= right && top <= bottom))
+        return Rect{}; // not a number: nowhere
+    auto whole = [](float v) {
+        return int32_t(std::clamp(double(v), double(std::numeric_limits<int32_t>::min()),
+                                  double(std::numeric_limits<int32_t>::max())));
+    };
+    return Rect{whole(std::floor(left)), whole(std::floor(top)), whole(std::ceil(right)),
+                whole(std::ceil(bottom))};
 }
 
 std::optional<HatchBrushStyle> hatchStyle(BrushStyle style)
@@ -219,39 +247,48 @@ void PSPDFReportRenderCanvas::restoreClipRgn()
     m_savedRegions.pop_back();
 }
 
+Transform PSPDFReportRenderCanvas::deviceTransform() const
+{
+    const Point origin = windowOrg();
+    const Transform toLogical{1, 0, 0, 1, float(origin.x), float(origin.y)};
+    const Transform toDevice{1, 0, 0, 1, float(-origin.x), float(-origin.y)};
+    return combined(combined(toLogical, m_worldTransform), toDevice);
+}
+
 void PSPDFReportRenderCanvas::combineClip(const Region& region, bool exclude)
 {
+    // A region is kept with the origin taken off and the world transform as it acts on such
+    // coordinates, so that its transform maps it onto the page as the drawing calls are mapped.
+    Region moved = region;
+    const Point origin = windowOrg();
+    moved.offset(-origin.x, -origin.y);
+    const Transform xform = deviceTransform();
     auto& items = m_clipRegion.items;
-    if (items.empty() || items.back().xform != m_worldTransform)
+    if (items.empty() || items.back().xform != xform)
         items.push_back(PSPDFCanvasRegion{Region(Rect{0, 0, int32_t(m_clipRegion.canvasSize.width),
                                                       int32_t(m_clipRegion.canvasSize.height)}),
-                                          m_worldTransform});
+                                          xform});
     Region& target = items.back().region;
     if (!exclude)
-        target.intersect(region);
+        target.intersect(moved);
     else
-        for (const Rect& rect : region.rects())
+        for (const Rect& rect : moved.rects())
             target.exclude(rect);
 }
 
 void PSPDFReportRenderCanvas::intersectClipRgn(const Rect& rect)
 {
-    const Point origin = windowOrg();
-    combineClip(Region(offsetRect(rect, -origin.x, -origin.y)), false);
+    combineClip(Region(rect), false);
 }
 
 void PSPDFReportRenderCanvas::intersectClipRgnEx(const Region& region)
 {
-    Region copy = region;
-    const Point origin = windowOrg();
-    copy.offset(-origin.x, -origin.y);
-    combineClip(copy, false);
+    combineClip(region, false);
 }
 
 void PSPDFReportRenderCanvas::excludeClipRect(const Rect& rect)
 {
-    const Point origin = windowOrg();
-    combineClip(Region(offsetRect(rect, -origin.x, -origin.y)), true);
+    combineClip(Region(rect), true);
 }
 
 bool PSPDFReportRenderCanvas::isRectVisible(const Rect& rect) const
@@ -261,7 +298,12 @@ bool PSPDFReportRenderCanvas::isRectVisible(const Rect& rect) const
     if (m_clipRegion.items.empty())
         return true;
     const Point origin = windowOrg();
-    return m_clipRegion.items.back().region.intersects(offsetRect(rect, -origin.x, -origin.y));
+    Rect moved = offsetRect(rect, -origin.x, -origin.y);
+    const PSPDFCanvasRegion& last = m_clipRegion.items.back();
+    const Transform xform = deviceTransform();
+    if (last.xform != xform)
+        moved = mappedBounds(moved, combined(xform, inverted(last.xform)));
+    return last.region.intersects(moved);
 }
 
 void PSPDFReportRenderCanvas::setWorldTransform(const Transform& transform)

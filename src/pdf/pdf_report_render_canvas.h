@@ -15,8 +15,8 @@ class PSPDFFile;
 class PSPDFPage;
 class PSPDFPageContent;
 
-// One clip item: a region in page units (window origin applied) and the world transform that
-// was in force when it was made.
+// One clip item: a region with the window origin taken off, and the world transform in force when
+// it was made, as it acts on such coordinates (the window origin moved through it).
 struct PSPDFCanvasRegion
 {
     printing::Region region;
@@ -137,6 +137,8 @@ private:
     void unpreparePageContent();
     void writeClip();
     Transform conjugated(const Transform& transform) const;
+    // The world transform as it acts on coordinates with the window origin taken off.
+    Transform deviceTransform() const;
     void updatePDFMatrix();
     void combineClip(const printing::Region& region, bool exclude);
 

@@ -12,11 +12,21 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace brindle::pdf {
 namespace {
 
 using test::crlfLines;
+
+Font sampleFont(int size = 30, uint8_t style = fsNone)
+{
+    Font font;
+    font.name = "Sample";
+    font.size = size;
+    font.style = style;
+    return font;
+}
 
 // A 600 x 1400 point page painted one logical unit a point, so flipped coordinates read easily;
 // the screen measures every character as wide as the font's size, the PDF font every character
@@ -80,12 +90,12 @@ TEST_F(PdfRenderCanvasTest, OneBarIsItsOwnClippedFill)
 TEST_F(PdfRenderCanvasTest, ARotatedCellConjugatesItsTransformWithTheFlipAfterTheClip)
 {
     canvas->intersectClipRgn(Rect{10, 20, 500, 1300});
-    canvas->setWorldTransform(Transform{0, 1, -1, 0, 150, -50});
+    canvas->setWorldTransform(Transform{0, 1, -1, 0, 600, 0});
     canvas->fillRect(Rect{100, 200, 150, 1200}, clBlack);
     // F x T x F with F = (1, 0, 0, -1, 0, 1400): the turn runs the other way in PDF space.
     EXPECT_EQ(stream(),
               crlfLines({"q", "10.0000 100.0000 490.0000 1280.0000 re ", "W", "n",
-                         "0.0000 -1.0000 1.0000 0.0000 -1250.0000 1450.0000 cm", "0.0000 0.0000 0.0000 rg",
+                         "0.0000 -1.0000 1.0000 0.0000 -800.0000 1400.0000 cm", "0.0000 0.0000 0.0000 rg",
                          "100.0000 200.0000 50.0000 1000.0000 re ", "f", "Q"}));
 }
 
@@ -147,36 +157,44 @@ TEST_F(PdfRenderCanvasTest, ClipsAreSavedAndRestoredWithoutWritingAnything)
     EXPECT_EQ(stream(), "");
 }
 
-TEST_F(PdfRenderCanvasTest, AFailingDrawingCallStillClosesItsState)
+// Measures nothing: every width asked for fails.
+class FailingTextMetrics : public TextMetrics
 {
+public:
+    FontMetrics fontMetrics(const Font& font) override
+    {
+        return FontMetrics{font.size, font.size / 2, 2 * font.size};
+    }
+    int textWidth(const Font&, std::u16string_view) override { throw std::runtime_error("no metrics"); }
+};
+
+TEST_F(PdfRenderCanvasTest, AFailingDrawingCallStillClosesItsStateAndStacks)
+{
+    // A transform no PDF reader takes fails while the call sets up its state.
     canvas->setWorldTransform(Transform{1, 0, 0, 1, std::numeric_limits<float>::infinity(), 0});
-    EXPECT_THROW(canvas->fillRect(Rect{0, 0, 10, 10}, clBlack), PSPDFException);
+    const Point line[] = {{0, 0}, {10, 10}};
+    EXPECT_THROW(canvas->polyline(line, clBlack, 1), PSPDFException);
     EXPECT_EQ(stream(), crlfLines({"q", "Q"}));
 
     canvas->setWorldTransform(Transform{});
     canvas->intersectClipRgn(Rect{0, 0, 500, 500});
-    canvas->saveState();
-    canvas->setWorldTransform(Transform{1, 0, 0, 1, std::numeric_limits<float>::infinity(), 0});
-    Font font;
-    font.name = "Sample";
-    font.size = 30;
-    EXPECT_THROW(canvas->drawText(Rect{0, 0, 300, 100}, u"AB", font, 0, clDefault, 0), PSPDFException);
-    canvas->restoreState();
+    const PSPDFCanvasClipRegion clip = canvas->clipRegion();
+    {
+        ScopedScreenMetrics failing(std::make_shared<FailingTextMetrics>());
+        EXPECT_THROW(canvas->drawText(Rect{0, 0, 300, 100}, u"AB", sampleFont(), tfWordBreak, clDefault, 0),
+                     std::runtime_error);
+    }
+    EXPECT_EQ(canvas->clipRegion(), clip);
     EXPECT_TRUE(canvas->worldTransform().isIdentity());
-    EXPECT_EQ(canvas->clipRegion().items.size(), 1u);
+    // Nothing left saved: a restore has nothing to go back to.
+    canvas->intersectClipRgn(Rect{0, 0, 100, 100});
+    const PSPDFCanvasClipRegion narrowed = canvas->clipRegion();
+    canvas->restoreState();
+    EXPECT_EQ(canvas->clipRegion(), narrowed);
     expectBalanced();
 }
 
 // Text --------------------------------------------------------------------------------------------
-
-Font sampleFont(int size = 30, uint8_t style = fsNone)
-{
-    Font font;
-    font.name = "Sample";
-    font.size = size;
-    font.style = style;
-    return font;
-}
 
 struct TextCase
 {
