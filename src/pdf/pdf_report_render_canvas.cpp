@@ -614,7 +614,7 @@ void PSPDFReportRenderCanvas::polyline(std::span<const Point> points, Color colo
     for (size_t i = 1; i < points.size(); ++i)
         c.lineTo(points[i].x, points[i].y);
     c.moveTo(points[0].x, points[0].y);
-    c.writeCommand("S");
+    c.writeCommand("s");
 }
 
 void PSPDFReportRenderCanvas::polygon(std::span<const Point> points, Color color, Color backgroundColor,

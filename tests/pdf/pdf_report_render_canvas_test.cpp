@@ -6,11 +6,15 @@
 #include "pdf/pdf_font_test_support.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_page_content.h"
+#include "pdf/pdf_pattern.h"
 #include "pdf/pdf_report_render_canvas.h"
+#include "pdf/pdf_resources.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -285,6 +289,126 @@ TEST_F(PdfRenderCanvasTest, TheCalculatedRectangleHoldsEveryRow)
                                         sampleFont(), 0),
               2);
     EXPECT_EQ(stream(), "");
+}
+
+} // namespace
+} // namespace brindle::pdf
+
+namespace brindle::pdf {
+namespace {
+
+// Shapes ------------------------------------------------------------------------------------------
+
+struct ShapeCase
+{
+    const char* name;
+    std::function<void(PSPDFReportRenderCanvas&)> draw;
+    std::vector<std::string> lines; // the call's lines between its "q" and "Q"
+};
+
+class PdfRenderCanvasShapeTest : public PdfRenderCanvasTest, public ::testing::WithParamInterface<ShapeCase>
+{};
+
+TEST_P(PdfRenderCanvasShapeTest, WritesItsPathAndPaint)
+{
+    GetParam().draw(*canvas);
+    std::vector<std::string> expected{"q"};
+    expected.insert(expected.end(), GetParam().lines.begin(), GetParam().lines.end());
+    expected.push_back("Q");
+    std::string text;
+    for (const std::string& line : expected)
+        text += line + "\r\n";
+    EXPECT_EQ(stream(), text);
+}
+
+const Point triangle[] = {{0, 0}, {100, 0}, {0, 100}};
+const printing::Brush crossBrush{printing::BrushStyle::bsCross, rgb(255, 0, 0)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PdfRenderCanvasShapeTest,
+    ::testing::Values(
+        ShapeCase{"polyline",
+                  [](auto& c) { c.polyline(triangle, rgb(0, 0, 255), 2); },
+                  {"0.0000 0.0000 1.0000 RG", "2.0000 w", "0.0000 1400.0000 m ", "100.0000 1400.0000 l ",
+                   "0.0000 1300.0000 l ", "0.0000 1400.0000 m ", "s"}},
+        ShapeCase{
+            "outlined polygon",
+            [](auto& c) { c.polygon(triangle, clBlack, clNone, 1, printing::PolyFillMode::pfmAlternate); },
+            {"1.0000 w", "0.0000 1400.0000 m ", "100.0000 1400.0000 l ", "0.0000 1300.0000 l ",
+             "0.0000 0.0000 0.0000 RG", "s"}},
+        ShapeCase{
+            "filled polygon, alternate",
+            [](auto& c) { c.polygon(triangle, clNone, clWhite, 1, printing::PolyFillMode::pfmAlternate); },
+            {"1.0000 w", "0.0000 1400.0000 m ", "100.0000 1400.0000 l ", "0.0000 1300.0000 l ",
+             "1.0000 1.0000 1.0000 rg", "f*"}},
+        ShapeCase{
+            "outlined and filled polygon, winding",
+            [](auto& c) { c.polygon(triangle, clBlack, clWhite, 1, printing::PolyFillMode::pfmWinding); },
+            {"1.0000 w", "0.0000 1400.0000 m ", "100.0000 1400.0000 l ", "0.0000 1300.0000 l ",
+             "0.0000 0.0000 0.0000 RG", "1.0000 1.0000 1.0000 rg", "b"}},
+        ShapeCase{"hatched fill",
+                  [](auto& c) {
+                      c.fillRectEx(Rect{0, 0, 10, 10}, clBlack, printing::solidFillPattern, &crossBrush);
+                  },
+                  {"/Pattern cs", "/Pattern0 scn", "0.0000 1390.0000 10.0000 10.0000 re ", "f"}},
+        ShapeCase{"ellipse",
+                  [](auto& c) {
+                      c.fillEllipse(Rect{0, 0, 20, 10}, clBlack, printing::solidFillPattern, nullptr);
+                  },
+                  {"20.0000 1395.0000 m ", "20.0000 1397.7614 15.5228 1400.0000 10.0000 1400.0000 c",
+                   "4.4772 1400.0000 0.0000 1397.7614 0.0000 1395.0000 c",
+                   "0.0000 1392.2386 4.4772 1390.0000 10.0000 1390.0000 c",
+                   "15.5228 1390.0000 20.0000 1392.2386 20.0000 1395.0000 c", "W", "n",
+                   "0.0000 0.0000 0.0000 rg", "0.0000 1390.0000 20.0000 10.0000 re ", "f"}},
+        ShapeCase{"pie, a quarter",
+                  [](auto& c) {
+                      c.pie(Rect{0, 0, 20, 20}, Point{20, 10}, Point{10, 0}, clBlack);
+                  },
+                  {"0.0000 0.0000 0.0000 rg", "10.0000 1390.0000 m ", "20.0000 1390.0000 l ",
+                   // Six curves of 15 degrees each: ends on the circle, handles 4/3 tan(15/4) long.
+                   "20.0000 1390.8739 19.8854 1391.7441 19.6593 1392.5882 c",
+                   "19.4331 1393.4323 19.0972 1394.2432 18.6603 1395.0000 c",
+                   "18.2233 1395.7568 17.6890 1396.4531 17.0711 1397.0711 c",
+                   "16.4531 1397.6890 15.7568 1398.2233 15.0000 1398.6603 c",
+                   "14.2432 1399.0972 13.4323 1399.4331 12.5882 1399.6593 c",
+                   "11.7441 1399.8854 10.8739 1400.0000 10.0000 1400.0000 c", "10.0000 1390.0000 l ", "b*"}},
+        ShapeCase{
+            "frame in two colours",
+            [](auto& c) {
+                c.drawFrame(Rect{0, 0, 10, 10}, clWhite, clBlack, 1, printing::csTop | printing::csRight);
+            },
+            {"1.0000 1.0000 1.0000 rg", "0.0000 1399.0000 10.0000 1.0000 re ", "f", "0.0000 0.0000 0.0000 rg",
+             "9.0000 1390.0000 1.0000 10.0000 re ", "f"}}),
+    [](const auto& info) {
+        std::string name;
+        for (char c : std::string(info.param.name))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST_F(PdfRenderCanvasTest, ARegionFillsItsBoundsInsideItsOwnClip)
+{
+    printing::Region region(Rect{0, 0, 10, 10});
+    region.unite(Rect{20, 0, 30, 10});
+    canvas->fillRegion(region, clBlack, printing::solidFillPattern, nullptr);
+    EXPECT_EQ(
+        stream(),
+        crlfLines({"q", "0.0000 1390.0000 10.0000 10.0000 re ", "20.0000 1390.0000 10.0000 10.0000 re ", "W",
+                   "n", "0.0000 0.0000 0.0000 rg", "0.0000 1390.0000 30.0000 10.0000 re ", "f", "Q"}));
+    EXPECT_TRUE(canvas->clipRegion().items.empty());
+}
+
+TEST_F(PdfRenderCanvasTest, EdgePatternsJoinTheirBitsAndAreStoredOnce)
+{
+    // Two rows "11" over a row "01": one 2 x 2 block and one bit.
+    printing::EdgePattern edge{2, 3, {0b11, 0b11, 0b10}, false};
+    canvas->fillEdge(printing::Region(Rect{0, 0, 10, 10}), clBlack, edge);
+    canvas->fillEdge(printing::Region(Rect{0, 20, 10, 30}), clBlack, edge);
+    auto& patterns = page->getPageResources().patterns();
+    ASSERT_EQ(patterns.count(), 1);
+    EXPECT_EQ(patterns.item(0)->contentText(), "0.0000 0.0000 0.0000 rg 0.0000 1.0000 2.0000 2.0000 re "
+                                               "1.0000 0.0000 1.0000 1.0000 re f");
+    expectBalanced();
 }
 
 } // namespace
