@@ -2,9 +2,11 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/rounding.h"
+#include "pdf/pdf_exception.h"
 #include "pdf/pdf_file.h"
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_format.h"
+#include "pdf/pdf_metafile_player.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_page_content.h"
 #include "pdf/pdf_pattern.h"
@@ -937,6 +939,39 @@ void PSPDFReportRenderCanvas::fillRectByGraphic(const Rect& rect, const Bitmap& 
     PSPDFCustomPattern* pattern = m_page.getPageResources().patterns().addPattern(imageIndex, tileSize);
     pattern->setScaleFactor(content().scaleFactor());
     content().fillRectByPattern(rect, *pattern);
+}
+
+// Custom drawing --------------------------------------------------------------------------------
+
+printing::MetafileCanvas& PSPDFReportRenderCanvas::beginCustomDraw(const Rect& bounds)
+{
+    if (m_customDrawMetaFileCanvas)
+        throw PSPDFException("a custom drawing is already open on this page");
+    m_customDrawBounds = bounds;
+    m_customDrawMetaFileCanvas = std::make_unique<printing::MetafileCanvas>();
+    return *m_customDrawMetaFileCanvas;
+}
+
+void PSPDFReportRenderCanvas::endCustomDraw()
+{
+    if (!m_customDrawMetaFileCanvas)
+        return;
+    const printing::Metafile metafile = m_customDrawMetaFileCanvas->takeMetafile();
+    m_customDrawMetaFileCanvas.reset();
+    if (metafile.isEmpty() || !isRectVisible(m_customDrawBounds))
+        return;
+    printing::RenderCanvasClipGuard clip(*this);
+    intersectClipRgn(m_customDrawBounds);
+    PSPDFMetafilePlayer(*this).play(metafile);
+}
+
+void PSPDFReportRenderCanvas::drawMetafile(const Rect& rect, const printing::Metafile& metafile)
+{
+    if (metafile.isEmpty() || !isRectVisible(rect))
+        return;
+    printing::RenderCanvasClipGuard clip(*this);
+    intersectClipRgn(rect);
+    PSPDFMetafilePlayer(*this).play(metafile, Point{rect.left, rect.top});
 }
 
 } // namespace brindle::pdf

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/geometry.h"
+#include "printing/metafile.h"
 #include "printing/report_region.h"
 #include "printing/screen_canvas.h"
 
@@ -112,6 +113,14 @@ public:
     void drawGraphic(const Rect& rect, const Bitmap& graphic) override;
     void fillRectByGraphic(const Rect& rect, const Bitmap& graphic, const Size& tileSize) override;
 
+    // Custom drawing: the bracket hands out a canvas that records; ending it plays the recording
+    // onto the page, clipped to bounds. A second begin before the end throws PSPDFException; an
+    // end without a begin does nothing.
+    printing::MetafileCanvas& beginCustomDraw(const Rect& bounds);
+    void endCustomDraw();
+    // A graphic that is a recording, its origin at rect's top-left corner and clipped to rect.
+    void drawMetafile(const Rect& rect, const printing::Metafile& metafile);
+
     // The width of text in the selected document font at the content's size, in logical units.
     double pdfTextWidth(std::u16string_view text) const;
 
@@ -163,6 +172,8 @@ private:
     bool m_worldTransformAssigned = false;
     std::vector<Transform> m_savedWorldTransforms;
     Transform m_pdfMatrix;
+    Rect m_customDrawBounds;
+    std::unique_ptr<printing::MetafileCanvas> m_customDrawMetaFileCanvas;
 };
 
 } // namespace brindle::pdf
