@@ -33,6 +33,19 @@ void PSPDFPageContent::writeCommand(std::string_view line)
     m_contentStream.push_back('\n');
 }
 
+void PSPDFPageContent::writeLines(std::string_view lines)
+{
+    m_contentStream.insert(m_contentStream.end(), lines.begin(), lines.end());
+}
+
+std::string_view PSPDFPageContent::writtenSince(size_t offset) const
+{
+    if (offset >= m_contentStream.size())
+        return {};
+    return std::string_view(reinterpret_cast<const char*>(m_contentStream.data()) + offset,
+                            m_contentStream.size() - offset);
+}
+
 void PSPDFPageContent::saveState()
 {
     writeCommand("q");
@@ -46,7 +59,12 @@ void PSPDFPageContent::restoreState()
 void PSPDFPageContent::selectForeColor(Color color)
 {
     m_foreColor = color;
-    writeCommand(formatColor(color) + " rg");
+    if (color != m_foreColorTextFor)
+    {
+        m_foreColorText = formatColor(color) + " rg";
+        m_foreColorTextFor = color;
+    }
+    writeCommand(m_foreColorText);
 }
 
 void PSPDFPageContent::selectBackColor(Color color)

@@ -47,6 +47,11 @@ public:
 
     // One raw operator line, for drawing code that composes its own commands.
     void writeCommand(std::string_view line);
+    // Lines written before, each already ended by CR LF, written again as they are.
+    void writeLines(std::string_view lines);
+    // The stream's bytes from offset on, as text: what was written since the stream was that long.
+    std::string_view writtenSince(size_t offset) const;
+    size_t streamSize() const { return m_contentStream.size(); }
 
     void saveState();
     void restoreState();
@@ -125,6 +130,9 @@ private:
     Color m_fontColor = clBlack;
     double m_fontSize = 12;
     Color m_foreColor = clBlack;
+    // The last fill colour's text: a page of bars sets the same colour thousands of times.
+    Color m_foreColorTextFor = clNone;
+    std::string m_foreColorText;
     float m_scaleFactor = 1;
 };
 

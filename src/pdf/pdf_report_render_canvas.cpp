@@ -318,14 +318,31 @@ void PSPDFReportRenderCanvas::preparePageContent()
 {
     PSPDFPageContent& c = content();
     c.saveState();
+    const Point origin = windowOrg();
+    const Transform world = m_worldTransformAssigned ? m_worldTransform : Transform{};
+    if (m_prepared.valid && m_prepared.windowOrg == origin && m_prepared.worldTransform == world &&
+        m_prepared.scaleFactor == c.scaleFactor() && m_prepared.pageHeight == c.pageHeight() &&
+        m_prepared.clip == m_clipRegion)
+    {
+        c.writeLines(m_prepared.lines);
+        return;
+    }
+    m_prepared.valid = false;
+    const size_t start = c.streamSize();
     try
     {
         writeClip();
-        const Point origin = windowOrg();
         if (origin.x != 0 || origin.y != 0)
             c.modifyWorldTransform(Transform{1, 0, 0, 1, float(-origin.x), float(origin.y)});
         if (m_worldTransformAssigned)
             c.modifyWorldTransform(conjugated(m_worldTransform));
+        m_prepared.lines.assign(c.writtenSince(start));
+        m_prepared.clip = m_clipRegion;
+        m_prepared.windowOrg = origin;
+        m_prepared.worldTransform = world;
+        m_prepared.scaleFactor = c.scaleFactor();
+        m_prepared.pageHeight = c.pageHeight();
+        m_prepared.valid = true;
     }
     catch (...)
     {
@@ -730,6 +747,13 @@ PSPDFReportRenderCanvas::TextBlock PSPDFReportRenderCanvas::layoutText(const Rec
                                                                        const Font& font, uint32_t format,
                                                                        Color textColor, int32_t maxLineCount)
 {
+    TextBlock block;
+    if (text.empty())
+    {
+        // No rows: the document needs no font for it.
+        setFont(font);
+        return block;
+    }
     selectFont(font, textColor);
     const printing::ReportTextParams params = calculateTextParams(format | printing::rtfCalcRowCount);
     std::vector<printing::ReportTextRow> rows = makeTextRows(text, rect, params, maxLineCount);
@@ -745,7 +769,6 @@ PSPDFReportRenderCanvas::TextBlock PSPDFReportRenderCanvas::layoutText(const Rec
         last.text += printing::endEllipsis;
     }
 
-    TextBlock block;
     block.noClip = params.noClip;
     block.hidePrefix = params.hidePrefix;
     const int32_t rowHeight = params.rowHeight;
@@ -834,6 +857,8 @@ int32_t PSPDFReportRenderCanvas::calculateTextRect(std::u16string_view text, Rec
 
 void PSPDFReportRenderCanvas::extTextOut(const Rect& bounds, const Font& font, std::u16string_view text)
 {
+    if (text.empty())
+        return;
     printing::RenderCanvasStateGuard state(*this);
     selectFont(font, clDefault);
     const int32_t width = int32_t(std::ceil(pdfTextWidth(text)));

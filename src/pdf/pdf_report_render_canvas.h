@@ -172,6 +172,19 @@ private:
     bool m_worldTransformAssigned = false;
     std::vector<Transform> m_savedWorldTransforms;
     Transform m_pdfMatrix;
+    // The lines preparePageContent wrote after its "q" last time, and what they were made of:
+    // consecutive calls under the same clip, origin and transform write the same lines again.
+    struct PreparedLines
+    {
+        PSPDFCanvasClipRegion clip;
+        Point windowOrg;
+        Transform worldTransform;
+        float scaleFactor = 0;
+        double pageHeight = 0;
+        std::string lines;
+        bool valid = false;
+    };
+    PreparedLines m_prepared;
     Rect m_customDrawBounds;
     std::unique_ptr<printing::MetafileCanvas> m_customDrawMetaFileCanvas;
 };
