@@ -277,6 +277,21 @@ TEST_F(PdfRenderCanvasTest, JustifiedRowsWidenEveryBreak)
         << s;
 }
 
+TEST_F(PdfRenderCanvasTest, RotatedTextTurnsAboutTheCornerItStartsAt)
+{
+    setGlyphWidth(500);
+    canvas->rotatedTextOut(Rect{100, 200, 140, 500}, u"AB", sampleFont(), tfSingleLine,
+                           printing::TextDirection::tdPlus90);
+    const std::string s = stream();
+    // Reading upward from the bottom-left corner (100, 500): to it, a quarter turn, back by the page.
+    EXPECT_NE(s.find(crlfLines({"q", "1.0000 0.0000 0.0000 1.0000 100.0000 900.0000 cm",
+                                "0.0000 1.0000 -1.0000 0.0000 0.0000 0.0000 cm",
+                                "1.0000 0.0000 0.0000 1.0000 0.0000 -1400.0000 cm", "q", "/F0 40.0000 Tf"})),
+              std::string::npos)
+        << s;
+    expectBalanced();
+}
+
 TEST_F(PdfRenderCanvasTest, TheCalculatedRectangleHoldsEveryRow)
 {
     setGlyphWidth(500);

@@ -238,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
     AllSymbologies, PdfReportPagesTest,
     ::testing::Combine(
         ::testing::Values(
-            PageCase{"BarCodeQRCodeSymbology", u"Brindle QR", BarcodeFormat::QRCode, "Brindle QR", ""},
+            PageCase{"BarCodeQRCodeSymbology", u"Brindle QR", BarcodeFormat::QRCode, "Brindle QR",
+                     "BrindleQR"},
             PageCase{"BarCode11Symbology", u"123-45", BarcodeFormat::None, "", "123-45", true},
             PageCase{"BarCode39Symbology", u"BRINDLE-39", BarcodeFormat::Code39, "BRINDLE-393", "BRINDLE-39"},
             PageCase{"BarCode39ExtendedSymbology", u"BRINDLE 39X", BarcodeFormat::Code39, "BRINDLE 39X ",
