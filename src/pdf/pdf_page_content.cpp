@@ -7,6 +7,7 @@
 #include "pdf/pdf_format.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_pattern.h"
+#include "pdf/pdf_report_render_canvas.h"
 #include "pdf/pdf_resources.h"
 #include "pdf/pdf_writer.h"
 
@@ -32,6 +33,19 @@ void PSPDFPageContent::writeCommand(std::string_view line)
     m_contentStream.push_back('\n');
 }
 
+void PSPDFPageContent::writeLines(std::string_view lines)
+{
+    m_contentStream.insert(m_contentStream.end(), lines.begin(), lines.end());
+}
+
+std::string_view PSPDFPageContent::writtenSince(size_t offset) const
+{
+    if (offset >= m_contentStream.size())
+        return {};
+    return std::string_view(reinterpret_cast<const char*>(m_contentStream.data()) + offset,
+                            m_contentStream.size() - offset);
+}
+
 void PSPDFPageContent::saveState()
 {
     writeCommand("q");
@@ -45,7 +59,12 @@ void PSPDFPageContent::restoreState()
 void PSPDFPageContent::selectForeColor(Color color)
 {
     m_foreColor = color;
-    writeCommand(formatColor(color) + " rg");
+    if (color != m_foreColorTextFor)
+    {
+        m_foreColorText = formatColor(color) + " rg";
+        m_foreColorTextFor = color;
+    }
+    writeCommand(m_foreColorText);
 }
 
 void PSPDFPageContent::selectBackColor(Color color)
@@ -161,6 +180,182 @@ void PSPDFPageContent::writeTextRun(std::u16string_view text)
     }
     if (shown != m_font)
         writeFontSelection(m_font);
+}
+
+std::string PSPDFPageContent::flippedPoint(double x, double y) const
+{
+    return formatReal(x) + " " + formatReal(pageHeight() - y);
+}
+
+void PSPDFPageContent::moveTo(double x, double y)
+{
+    writeCommand(flippedPoint(x, y) + " m ");
+}
+
+void PSPDFPageContent::lineTo(double x, double y)
+{
+    writeCommand(flippedPoint(x, y) + " l ");
+}
+
+void PSPDFPageContent::writeCurveTo(double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    writeCommand(flippedPoint(x1, y1) + " " + flippedPoint(x2, y2) + " " + flippedPoint(x3, y3) + " c");
+}
+
+void PSPDFPageContent::clip(ClipMode mode)
+{
+    writeCommand(mode == ClipMode::pcmAdd ? "W" : "W*");
+    writeCommand("n");
+}
+
+void PSPDFPageContent::selectClipRect(const Rect& rect)
+{
+    writeRectangle(rect);
+    clip(ClipMode::pcmAdd);
+}
+
+void PSPDFPageContent::selectClipRegion(const printing::Region& region)
+{
+    if (region.isEmpty())
+        return;
+    if (region.isComplex())
+        for (const Rect& rect : region.rects())
+            writeRectangle(rect);
+    else
+        writeRectangle(region.bounds());
+    clip(ClipMode::pcmAdd);
+}
+
+namespace {
+// Closes a "q" on every exit path, so a call that throws still leaves the stream balanced.
+class ContentStateGuard
+{
+public:
+    explicit ContentStateGuard(PSPDFPageContent& content) : m_content(content) { m_content.saveState(); }
+    ~ContentStateGuard() { m_content.restoreState(); }
+    ContentStateGuard(const ContentStateGuard&) = delete;
+    ContentStateGuard& operator=(const ContentStateGuard&) = delete;
+
+private:
+    PSPDFPageContent& m_content;
+};
+
+// The character that separates words in every code page the fonts use.
+constexpr char16_t breakCharacter = u' ';
+
+constexpr double pi = 3.14159265358979323846;
+} // namespace
+
+double PSPDFPageContent::absoluteTextWidth(std::u16string_view text) const
+{
+    if (m_font == nullptr || text.empty())
+        return 0;
+    int64_t width = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i)
+    {
+        if (i < text.size() && m_font->canEncodeText(text[i]))
+            continue;
+        if (i > start)
+            width += m_font->textWidth(text.substr(start, i - start));
+        if (i < text.size())
+        {
+            PSPDFCustomFont* fallback = PSPDFFontsManager::instance().getFontForSymbol(text[i], m_font);
+            width += (fallback != nullptr ? fallback : m_font)->textWidth(text.substr(i, 1));
+        }
+        start = i + 1;
+    }
+    return 0.75 * double(width);
+}
+
+double PSPDFPageContent::textWidth(std::u16string_view text) const
+{
+    return absoluteTextWidth(text) * m_fontSize / 750;
+}
+
+void PSPDFPageContent::adjustFontSize(std::u16string_view text, double textWidth)
+{
+    const double absolute = absoluteTextWidth(text);
+    if (absolute > 0)
+        m_fontSize = textWidth * 750 / absolute;
+}
+
+double PSPDFPageContent::writeTextPiece(std::u16string_view text, double charSpacing, double wordSpacing)
+{
+    writeTextRun(text);
+    double advance = textWidth(text) + double(text.size() - 1) * charSpacing;
+    if (text.size() == 1 && text[0] == breakCharacter)
+        advance += charSpacing + wordSpacing;
+    return advance;
+}
+
+void PSPDFPageContent::drawText(std::u16string_view text, double x, double y, double wordSpacing,
+                                double charSpacing, double angle)
+{
+    if (m_font == nullptr)
+        throw PSPDFException("Font not selected");
+    if (text.empty())
+        return;
+    ContentStateGuard outer(*this);
+    if (angle == 0)
+        writeMatrix(1, 0, 0, 1, x, -y);
+    else
+    {
+        const double radians = angle * pi / 180;
+        const double cosine = std::cos(radians);
+        const double sine = std::sin(radians);
+        writeMatrix(1, 0, 0, 1, x, pageHeight() - y);
+        writeMatrix(cosine, sine, -sine, cosine, 0, 0);
+        writeMatrix(1, 0, 0, 1, 0, -pageHeight());
+    }
+    ContentStateGuard inner(*this);
+    writeFontSelection(m_font);
+    selectForeColor(m_fontColor);
+    writeCommand("BT");
+    writeCommand(formatReal(0) + " " + formatReal(pageHeight() - 0.92 * m_fontSize) + " Td");
+    if (charSpacing != 0)
+        writeCommand(formatReal(charSpacing) + " Tc");
+    const std::u16string ordered = reorderRightToLeftRuns(text);
+    const std::u16string_view shown = ordered;
+    double advance = 0;
+    if (wordSpacing == 0)
+        advance = writeTextPiece(shown, charSpacing, wordSpacing);
+    else
+    {
+        // Words and breaks each as a run; "Td" moves the line start past every one of them.
+        size_t start = 0;
+        while (start < shown.size())
+        {
+            size_t end = start + 1;
+            if (shown[start] != breakCharacter)
+                while (end < shown.size() && shown[end] != breakCharacter)
+                    ++end;
+            const double pieceAdvance =
+                writeTextPiece(shown.substr(start, end - start), charSpacing, wordSpacing);
+            writeCommand(formatReal(pieceAdvance) + " " + formatReal(0) + " Td");
+            advance += pieceAdvance;
+            start = end;
+        }
+    }
+    writeCommand("ET");
+    const uint8_t style = m_font->style();
+    if ((style & (fsUnderline | fsStrikeOut)) != 0)
+    {
+        selectBackColor(m_fontColor);
+        const double lineWidth = m_fontSize * 0.5 / 8;
+        selectLineWidth(lineWidth);
+        if ((style & fsUnderline) != 0)
+        {
+            moveTo(0, m_fontSize + 1 + lineWidth / 2);
+            lineTo(advance, m_fontSize + 1 + lineWidth / 2);
+        }
+        if ((style & fsStrikeOut) != 0)
+        {
+            moveTo(0, m_fontSize / 2 + 1 + lineWidth / 2);
+            lineTo(advance, m_fontSize / 2 + 1 + lineWidth / 2);
+        }
+        writeCommand("S");
+    }
 }
 
 void PSPDFPageContent::modifyWorldTransform(const Transform& transform)

@@ -3,6 +3,7 @@
 #include "graphics/color.h"
 #include "graphics/geometry.h"
 #include "pdf/pdf_object.h"
+#include "printing/report_region.h"
 
 #include <cstdint>
 #include <string>
@@ -46,6 +47,11 @@ public:
 
     // One raw operator line, for drawing code that composes its own commands.
     void writeCommand(std::string_view line);
+    // Lines written before, each already ended by CR LF, written again as they are.
+    void writeLines(std::string_view lines);
+    // The stream's bytes from offset on, as text: what was written since the stream was that long.
+    std::string_view writtenSince(size_t offset) const;
+    size_t streamSize() const { return m_contentStream.size(); }
 
     void saveState();
     void restoreState();
@@ -65,6 +71,38 @@ public:
     // shown one by one in a fallback font found by the fonts manager, with a "Tf" to it and
     // one back. Throws PSPDFException "Font not selected" without a font.
     void textOut(double x, double y, std::u16string_view text);
+    // Path construction; points in logical units, y downward.
+    void moveTo(double x, double y);
+    void lineTo(double x, double y);
+    void writeCurveTo(double x1, double y1, double x2, double y2, double x3, double y3);
+    // Makes the current path the clip: "W" (pcmAdd, nonzero winding) or "W*" (pcmDiff, even-odd),
+    // then "n".
+    enum class ClipMode : uint8_t
+    {
+        pcmAdd,
+        pcmDiff,
+    };
+    void clip(ClipMode mode);
+    void selectClipRect(const Rect& rect);
+    // Every rectangle of a complex region, the bounding box of a simple one; nothing for an empty
+    // region.
+    void selectClipRegion(const printing::Region& region);
+
+    // One line of text whose cell starts at (x, y), turned by angle degrees counter-clockwise
+    // about that corner, in its own "q"/"Q": charSpacing as "Tc" and, when wordSpacing is not 0,
+    // each word and break placed by itself so that every break widens by wordSpacing.
+    // Right-to-left runs are reordered first. Underline and strike-out are stroked after "ET".
+    // Throws PSPDFException "Font not selected" without a font, with the "q" closed.
+    void drawText(std::u16string_view text, double x, double y, double wordSpacing, double charSpacing,
+                  double angle);
+    // Width of text in the current font at the current size (characters the font has no glyph
+    // for measured in their fallback font); 0 without a font.
+    double textWidth(std::u16string_view text) const;
+    // 0.75 x the text's width in thousandths of the em: textWidth = absolute x size / 750.
+    double absoluteTextWidth(std::u16string_view text) const;
+    // The size at which text is textWidth wide; unchanged for a text without width.
+    void adjustFontSize(std::u16string_view text, double textWidth);
+
     // The six numbers as "cm"; nothing for the identity.
     void modifyWorldTransform(const Transform& transform);
     // Ignored for factor <= 0 or the current factor; otherwise one "cm" with the change. Raises
@@ -82,6 +120,9 @@ private:
     void writeMatrix(double a, double b, double c, double d, double e, double f);
     void writeFontSelection(PSPDFCustomFont* font);
     void writeTextRun(std::u16string_view text);
+    // Writes one run at the current text position and answers its advance.
+    double writeTextPiece(std::u16string_view text, double charSpacing, double wordSpacing);
+    std::string flippedPoint(double x, double y) const;
 
     PSPDFPage* m_parent;
     std::vector<uint8_t> m_contentStream;
@@ -89,6 +130,9 @@ private:
     Color m_fontColor = clBlack;
     double m_fontSize = 12;
     Color m_foreColor = clBlack;
+    // The last fill colour's text: a page of bars sets the same colour thousands of times.
+    Color m_foreColorTextFor = clNone;
+    std::string m_foreColorText;
     float m_scaleFactor = 1;
 };
 

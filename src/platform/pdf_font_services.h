@@ -3,6 +3,7 @@
 #include "pdf/pdf_font_services.h"
 #include "platform/font_engine.h"
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -29,10 +30,24 @@ public:
 private:
     struct Impl;
     Impl& impl(); // starts FreeType on first use; call with m_mutex held
+    std::vector<uint8_t> readTrueTypeData(const ResolvedFont& resolved);
+
+    // The program of a face as last read from its file, while the file stays as it was: every
+    // exported document reads the same few faces, and reading one costs far more than the page.
+    struct ProgramCacheEntry
+    {
+        std::string file;
+        int index = 0;
+        std::filesystem::file_time_type modified;
+        uintmax_t size = 0;
+        std::vector<uint8_t> data;
+    };
+    static constexpr size_t programCacheSize = 4;
 
     std::shared_ptr<FontEngine> m_engine;
     std::mutex m_mutex;
     std::unique_ptr<Impl> m_impl;
+    std::vector<ProgramCacheEntry> m_programs; // most recent last
 };
 
 // Makes FreeTypeFontServices over FontEngine::shared() the process's PDF font services. Opens
