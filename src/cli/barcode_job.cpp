@@ -6,10 +6,16 @@
 #include "barcode/symbology/qr_code_symbology.h"
 #include "cli/excerpt.h"
 #include "cli/symbol_notes.h"
+#include "pdf/byte_sink.h"
+#include "pdf/pdf_report_export_options.h"
+#include "pdf/pdf_report_export_provider.h"
 #include "platform/atomic_file.h"
 #include "platform/bar_code_image.h"
 #include "platform/font_engine.h"
 #include "platform/image_file.h"
+#include "platform/pdf_export.h"
+#include "platform/pdf_font_services.h"
+#include "printing/bar_code_report_link.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +40,8 @@ namespace {
 
 // A picture larger than this would take gigabytes to paint and encode.
 constexpr int64_t maxPicturePixels = 100'000'000;
+// Pixels added each way to the natural size of a symbol with text on a PDF page.
+constexpr int64_t textLineSlack = 2;
 
 std::string narrow(std::u16string_view text)
 {
@@ -355,6 +363,179 @@ int writePicture(BarCode& control, const Options& options, std::ostream& out, st
     return writeOutput(options, *bytes, out, err) ? exitWritten : exitCannotWrite;
 }
 
+// The first line of a password file, without its line end; nullopt after saying why not.
+std::optional<std::u16string> readPassword(const std::string& path, std::istream& in, std::ostream& err)
+{
+    std::string readError;
+    std::optional<std::string> raw = readAll(path, in, readError);
+    if (!raw)
+    {
+        err << "brindleqr: " << readError << "\n";
+        return std::nullopt;
+    }
+    std::string line = raw->substr(0, raw->find('\n'));
+    if (line.ends_with('\r'))
+        line.pop_back();
+    std::optional<std::u16string> password = utf8ToUtf16(line);
+    if (!password || !pdf::PSPDFSecurityOptions::isPasswordAcceptable(*password))
+    {
+        err << "brindleqr: the password in '" << excerpt(path)
+            << "' has characters a PDF password cannot hold (only those of Windows code page 1252)\n";
+        return std::nullopt;
+    }
+    return password;
+}
+
+pdf::PSPDFDocumentAction documentAction(PdfPermission permission)
+{
+    switch (permission)
+    {
+    case PdfPermission::print:
+        return pdf::PSPDFDocumentAction::pdaPrint;
+    case PdfPermission::edit:
+        return pdf::PSPDFDocumentAction::pdaContentEdit;
+    case PdfPermission::copy:
+        return pdf::PSPDFDocumentAction::pdaContentCopy;
+    case PdfPermission::comment:
+        return pdf::PSPDFDocumentAction::pdaComment;
+    case PdfPermission::assemble:
+        return pdf::PSPDFDocumentAction::pdaDocumentAssemble;
+    case PdfPermission::printHigh:
+        return pdf::PSPDFDocumentAction::pdaPrintHighResolution;
+    }
+    return pdf::PSPDFDocumentAction::pdaPrint;
+}
+
+// The export options the PDF options ask for; false after saying what is wrong with them.
+bool pdfSettings(const PdfOptions& given, std::istream& in, std::ostream& err,
+                 pdf::PSPDFReportExportOptions& settings)
+{
+    using Setter = void (pdf::PSPDFReportExportOptions::*)(std::u16string);
+    const std::pair<const std::optional<std::string>*, const char*> texts[] = {{&given.title, "title"},
+                                                                               {&given.author, "author"},
+                                                                               {&given.subject, "subject"},
+                                                                               {&given.keywords, "keywords"},
+                                                                               {&given.creator, "creator"}};
+    std::u16string converted[5];
+    for (size_t i = 0; i < std::size(texts); ++i)
+        if (*texts[i].first)
+        {
+            std::optional<std::u16string> text = utf8ToUtf16(**texts[i].first);
+            if (!text)
+            {
+                err << "brindleqr: the " << texts[i].second << " is not valid UTF-8\n";
+                return false;
+            }
+            converted[i] = std::move(*text);
+        }
+    if (given.title)
+        settings.setTitle(converted[0]);
+    const Setter plain[] = {&pdf::PSPDFReportExportOptions::setAuthor,
+                            &pdf::PSPDFReportExportOptions::setSubject,
+                            &pdf::PSPDFReportExportOptions::setKeywords};
+    for (size_t i = 0; i < 3; ++i)
+        if (*texts[i + 1].first)
+            (settings.*plain[i])(converted[i + 1]);
+    if (given.creator)
+        settings.setCreator(converted[4]);
+    settings.setCompressStreams(given.compress);
+    settings.setEmbedFonts(given.embedFonts);
+    settings.setUseCIDFonts(given.cidFonts);
+    settings.setUseJPEGCompression(given.jpeg);
+    settings.setJPEGQuality(given.jpegQuality);
+    if (!given.encryptBits)
+        return true;
+    pdf::PSPDFSecurityOptions& security = settings.securityOptions();
+    security.setEnabled(true);
+    security.setKeyLength(*given.encryptBits == 40 ? pdf::PSPDFEncryptKeyLength::pekl40
+                                                   : pdf::PSPDFEncryptKeyLength::pekl128);
+    if (given.userPasswordFile)
+    {
+        const std::optional<std::u16string> password = readPassword(*given.userPasswordFile, in, err);
+        if (!password)
+            return false;
+        security.setUserPassword(*password);
+    }
+    if (given.ownerPasswordFile)
+    {
+        const std::optional<std::u16string> password = readPassword(*given.ownerPasswordFile, in, err);
+        if (!password)
+            return false;
+        security.setOwnerPassword(*password);
+    }
+    if (given.permissions)
+    {
+        pdf::PSPDFDocumentActions actions;
+        for (PdfPermission permission : *given.permissions)
+            actions.include(documentAction(permission));
+        security.setAllowActions(actions);
+    }
+    return true;
+}
+
+// The window's page: the control at the picture's size in the top-left corner inside the margins
+// of the window's page set-up.
+int writePdf(BarCode& control, const Options& options, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    pdf::PSPDFReportExportOptions settings;
+    if (!pdfSettings(options.pdf, in, err, settings))
+        return exitBadOption;
+    Size size = options.width ? Size{*options.width, *options.height} : control.contentSize();
+    // The report measures the text line in its finer units, where it can take up to two pixels
+    // more than the picture's rounded line; a symbol without that room would be left off the
+    // page, so the natural size gets it.
+    if (!options.width && control.properties().showText() && size.width > 0 && size.height > 0)
+        size = Size{size.width + textLineSlack, size.height + textLineSlack};
+    if (size.width <= 0 || size.height <= 0 || size.width > maxPicturePixels / size.height)
+    {
+        err << "brindleqr: the symbol would be " << size.width << " x " << size.height
+            << " pixels; give a smaller text, module width or --size\n";
+        return exitCannotEncode;
+    }
+    control.setSize(int32_t(size.width), int32_t(size.height));
+    // Painted once as the picture would be, so that a text the symbology cannot take is said as
+    // for the pictures rather than ending in an empty page.
+    Bitmap check;
+    assignTo(control, check);
+    if (control.barCodeErrorType() != BarCodeErrorType::bceNone)
+        return reportCannotEncode(control.barCodeErrorType(), err);
+
+    installPdfFontServices();
+    printing::BarCodeReportLink link(&control);
+    printing::applyBarCodeLinkSettings(link, printing::mainWindowBarCodeLinkSettings());
+    link.restoreFromOriginal();
+    try
+    {
+        if (*options.output == "-")
+        {
+            pdf::VectorByteSink document;
+            exportToPDF(link, document, &settings);
+            out.write(reinterpret_cast<const char*>(document.bytes().data()),
+                      std::streamsize(document.bytes().size()));
+            out.flush();
+            if (!out)
+            {
+                err << "brindleqr: cannot write to standard output\n";
+                return exitCannotWrite;
+            }
+        }
+        else
+            exportToPDF(link, *options.output, nullptr, &settings);
+    }
+    catch (const IoError& e)
+    {
+        err << "brindleqr: Cannot write \"" << excerpt(e.path())
+            << "\": " << std::system_category().message(e.errorNumber()) << "\n";
+        return exitCannotWrite;
+    }
+    catch (const pdf::NoPageExportedError& e)
+    {
+        err << "brindleqr: " << e.what() << "\n";
+        return exitCannotEncode;
+    }
+    return exitWritten;
+}
+
 int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
 {
     const ParseResult parsed = parseCommandLine(args);
@@ -382,8 +563,9 @@ int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream&
     BarCode control;
     configureBarCode(control, options, *text);
     const bool pattern = options.format == OutputFormat::pattern;
-    const int status =
-        pattern ? writePattern(control, options, out, err) : writePicture(control, options, out, err);
+    const int status = pattern                               ? writePattern(control, options, out, err)
+                       : options.format == OutputFormat::pdf ? writePdf(control, options, in, out, err)
+                                                             : writePicture(control, options, out, err);
     if (status == exitWritten)
     {
         noteCorrectedText(control, err);

@@ -49,17 +49,22 @@ bool isStandardOutputName(std::string_view path)
     return path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1";
 }
 
+// Options a user may try for passing a password itself.
+bool isPasswordOption(std::string_view name)
+{
+    const std::string key = lower(name);
+    return key.find("password") != std::string::npos && !key.ends_with("-file");
+}
+
 template <typename T> struct Choice
 {
     std::string_view name; // lower case; matched without regard to case
     T value;
 };
 
-constexpr Choice<OutputFormat> formats[] = {{"png", OutputFormat::png},
-                                            {"jpg", OutputFormat::jpeg},
-                                            {"jpeg", OutputFormat::jpeg},
-                                            {"bmp", OutputFormat::bmp},
-                                            {"pattern", OutputFormat::pattern}};
+constexpr Choice<OutputFormat> formats[] = {{"png", OutputFormat::png},         {"jpg", OutputFormat::jpeg},
+                                            {"jpeg", OutputFormat::jpeg},       {"bmp", OutputFormat::bmp},
+                                            {"pattern", OutputFormat::pattern}, {"pdf", OutputFormat::pdf}};
 // The window's labels: a quarter turn clockwise is -90.
 constexpr Choice<RotationAngle> rotations[] = {{"0", RotationAngle::ra0},
                                                {"-90", RotationAngle::raPlus90},
@@ -142,6 +147,50 @@ template <typename Target, typename T> Handler flag(Target& target, T value)
     };
 }
 
+// A PDF option: marks the PDF options given, then stores the value as handler does.
+Handler pdfOption(PdfOptions& pdf, Handler handler)
+{
+    return [&pdf, handler = std::move(handler)](std::string_view v) {
+        pdf.given = true;
+        return handler(v);
+    };
+}
+
+Handler text(std::optional<std::string>& target)
+{
+    return [&target](std::string_view v) {
+        target = std::string(v);
+        return true;
+    };
+}
+
+constexpr Choice<PdfPermission> permissionNames[] = {
+    {"print", PdfPermission::print},       {"edit", PdfPermission::edit},
+    {"copy", PdfPermission::copy},         {"comment", PdfPermission::comment},
+    {"assemble", PdfPermission::assemble}, {"print-high", PdfPermission::printHigh}};
+
+// A comma-separated list of permission names; an empty list allows nothing.
+Handler permissionList(std::optional<std::vector<PdfPermission>>& target)
+{
+    return [&target](std::string_view v) {
+        std::vector<PdfPermission> chosen;
+        while (!v.empty())
+        {
+            const size_t comma = v.find(',');
+            const std::string name = lower(v.substr(0, comma));
+            const auto* found = std::find_if(std::begin(permissionNames), std::end(permissionNames),
+                                             [&](const auto& c) { return c.name == name; });
+            if (found == std::end(permissionNames))
+                return false;
+            if (std::find(chosen.begin(), chosen.end(), found->value) == chosen.end())
+                chosen.push_back(found->value);
+            v = comma == std::string_view::npos ? std::string_view() : v.substr(comma + 1);
+        }
+        target = std::move(chosen);
+        return true;
+    };
+}
+
 Handler colour(Color& target)
 {
     return [&target](std::string_view v) { return parseColor(v, target); };
@@ -202,10 +251,16 @@ std::map<std::string_view, Parser::Option> Parser::options()
         o.height = h;
         return true;
     };
+    const Handler encryption = [&o](std::string_view v) {
+        if (v != "40" && v != "128")
+            return false;
+        o.pdf.encryptBits = v == "40" ? 40 : 128;
+        return true;
+    };
     return {
         {"symbology", {"s", true, symbology, "one of " + symbologyNames()}},
         {"output", {"o", true, nonEmpty(o.output), "a file name or -"}},
-        {"format", {"f", true, choiceOf(formats, o.format), "png, jpg, bmp or pattern"}},
+        {"format", {"f", true, choiceOf(formats, o.format), "png, jpg, bmp, pdf or pattern"}},
         {"text-file", {"", true, nonEmpty(o.textFile), "a file name or -"}},
         {"module-width", {"", true, numberIn(1, 20, o.moduleWidth), "a whole number from 1 to 20"}},
         {"rotation", {"", true, choiceOf(rotations, o.rotation), "0, 90, -90 or 180"}},
@@ -223,6 +278,24 @@ std::map<std::string_view, Parser::Option> Parser::options()
         {"qr-version", {"", true, numberIn(0, 40, o.qrVersion), "a whole number from 0 (automatic) to 40"}},
         {"color", {"", true, colour(o.color), "a colour as RRGGBB"}},
         {"background", {"", true, colour(o.background), "a colour as RRGGBB"}},
+        {"pdf-title", {"", true, pdfOption(o.pdf, text(o.pdf.title)), "a text"}},
+        {"pdf-author", {"", true, pdfOption(o.pdf, text(o.pdf.author)), "a text"}},
+        {"pdf-subject", {"", true, pdfOption(o.pdf, text(o.pdf.subject)), "a text"}},
+        {"pdf-keywords", {"", true, pdfOption(o.pdf, text(o.pdf.keywords)), "a text"}},
+        {"pdf-creator", {"", true, pdfOption(o.pdf, text(o.pdf.creator)), "a text"}},
+        {"compress", {"", false, pdfOption(o.pdf, flag(o.pdf.compress, true)), ""}},
+        {"no-embed-fonts", {"", false, pdfOption(o.pdf, flag(o.pdf.embedFonts, false)), ""}},
+        {"no-cid-fonts", {"", false, pdfOption(o.pdf, flag(o.pdf.cidFonts, false)), ""}},
+        {"no-jpeg", {"", false, pdfOption(o.pdf, flag(o.pdf.jpeg, false)), ""}},
+        {"jpeg-quality",
+         {"", true, pdfOption(o.pdf, numberIn(0, 100, o.pdf.jpegQuality)), "a whole number from 0 to 100"}},
+        {"encrypt", {"", true, pdfOption(o.pdf, encryption), "40 or 128"}},
+        {"user-password-file", {"", true, pdfOption(o.pdf, nonEmpty(o.pdf.userPasswordFile)), "a file name"}},
+        {"owner-password-file",
+         {"", true, pdfOption(o.pdf, nonEmpty(o.pdf.ownerPasswordFile)), "a file name"}},
+        {"permissions",
+         {"", true, pdfOption(o.pdf, permissionList(o.pdf.permissions)),
+          "a comma-separated list of print, edit, copy, comment, assemble, print-high"}},
         {"help", {"h", false, flag(o.help, true), ""}},
         {"version", {"", false, flag(o.version, true), ""}},
     };
@@ -271,6 +344,14 @@ ParseResult Parser::run()
                     name = longName;
                     break;
                 }
+        }
+        if (!option && isPasswordOption(name))
+        {
+            // Said before anything else, and without repeating the value.
+            fail("passwords are not taken from the command line, where other users of the machine can "
+                 "read them; put the password in a file and use --user-password-file FILE or "
+                 "--owner-password-file FILE");
+            break;
         }
         if (!option)
         {
@@ -328,8 +409,14 @@ bool Parser::checkCombination()
         o.format = formatFromExtension(*o.output);
         if (!o.format)
             return fail("cannot tell the format from '" + excerpt(*o.output) +
-                        "': use the extension .png, .jpg, .jpeg or .bmp, or --format");
+                        "': use the extension .png, .jpg, .jpeg, .bmp or .pdf, or --format");
     }
+    if (o.pdf.given && o.format != OutputFormat::pdf)
+        return fail("the PDF options need a PDF output (--format pdf or a .pdf file)");
+    if (!o.pdf.encryptBits && (o.pdf.userPasswordFile || o.pdf.ownerPasswordFile))
+        return fail("a password file needs --encrypt 40 or --encrypt 128");
+    if (!o.pdf.encryptBits && o.pdf.permissions)
+        return fail("--permissions needs --encrypt 40 or --encrypt 128");
     if (!o.output)
     {
         if (o.format == OutputFormat::pattern)
@@ -377,6 +464,8 @@ std::optional<OutputFormat> formatFromExtension(std::string_view path)
         return OutputFormat::jpeg;
     if (ext == "bmp")
         return OutputFormat::bmp;
+    if (ext == "pdf")
+        return OutputFormat::pdf;
     return std::nullopt;
 }
 
@@ -390,12 +479,13 @@ std::string usage()
     return R"(Usage: brindleqr [OPTIONS] TEXT
        brindleqr [OPTIONS] --text-file FILE
 
-Writes TEXT as a barcode picture (PNG, JPEG or BMP) or prints its pattern.
+Writes TEXT as a barcode picture (PNG, JPEG or BMP), as a one-page PDF document
+or prints its pattern.
 
   -s, --symbology NAME   qrcode (default), code11, code39, code39ext, code93,
                          code93ext, code128, ean8, ean13, itf, msi, upca, upce
   -o, --output FILE      the file to write; - is standard output (needs --format)
-  -f, --format FORMAT    png, jpg, bmp or pattern (default: from the extension);
+  -f, --format FORMAT    png, jpg, bmp, pdf or pattern (default: from the extension);
                          pattern prints the modules as 0 and 1 (to standard
                          output unless -o is given)
       --text-file FILE   read the text from FILE (UTF-8); - is standard input
@@ -418,6 +508,31 @@ Writes TEXT as a barcode picture (PNG, JPEG or BMP) or prints its pattern.
       --color RRGGBB     colour of the bars and text (default 000000)
       --background RRGGBB
                          background colour (default FFFFFF)
+
+PDF (-o FILE.pdf or --format pdf): the window's page, 8.3 x 11.7 inches with
+half-inch margins, the symbol at the picture's size in its top-left corner.
+      --pdf-title TEXT, --pdf-author TEXT, --pdf-subject TEXT,
+      --pdf-keywords TEXT, --pdf-creator TEXT
+                         document information (default title NewReport,
+                         default creator the login name)
+      --compress         compress the page content and fonts
+      --no-embed-fonts   name the text's font without embedding it
+      --no-cid-fonts     simple (single-byte) fonts instead of composite ones
+      --no-jpeg          store pictures without JPEG compression
+      --jpeg-quality N   JPEG quality of pictures, 0..100 (default 90)
+      --encrypt BITS     encrypt with RC4, 40 or 128 bits
+      --user-password-file FILE
+                         the password that opens the document: the first line
+                         of FILE (needs --encrypt)
+      --owner-password-file FILE
+                         the password for full access: the first line of FILE
+                         (needs --encrypt)
+      --permissions LIST what an encrypted document allows, comma-separated
+                         from print, edit, copy, comment, assemble, print-high
+                         (default all; needs --encrypt)
+                         Passwords are never taken from the command line, where
+                         other users of the machine can read them.
+
   -h, --help             show this help
       --version          show the version
 

@@ -17,6 +17,39 @@ enum class OutputFormat
     jpeg,
     bmp,
     pattern,
+    pdf,
+};
+
+// The PDF permissions the tool names, in the order of --help.
+enum class PdfPermission
+{
+    print,
+    edit,
+    copy,
+    comment,
+    assemble,
+    printHigh,
+};
+
+// What a PDF gets beyond the picture options. Texts are UTF-8 as given.
+struct PdfOptions
+{
+    std::optional<std::string> title;
+    std::optional<std::string> author;
+    std::optional<std::string> subject;
+    std::optional<std::string> keywords;
+    std::optional<std::string> creator;
+    bool compress = false;
+    bool embedFonts = true;
+    bool cidFonts = true;
+    bool jpeg = true;
+    int jpegQuality = 90;
+    std::optional<int> encryptBits; // 40 or 128
+    std::optional<std::string> userPasswordFile;
+    std::optional<std::string> ownerPasswordFile;
+    std::optional<std::vector<PdfPermission>> permissions; // all when not given
+    // Set when any of the options above was given.
+    bool given = false;
 };
 
 struct SymbologyChoice
@@ -52,6 +85,7 @@ struct Options
     int qrVersion = 0;
     Color color = clBlack;
     Color background = clWhite;
+    PdfOptions pdf;
     bool help = false;
     bool version = false;
 };

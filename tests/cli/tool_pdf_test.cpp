@@ -1,0 +1,234 @@
+// PDF files the tool writes, read by programs we did not write: qpdf checks the structure and the
+// encryption, the poppler tools give back information, fonts and text, pdftoppm draws the page
+// for zxing-cpp to decode.
+#include "support/temp_dir.h"
+
+#include "cli/barcode_job.h"
+#include "pdf/pdf_test_support.h"
+
+#include <gtest/gtest.h>
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace brindle::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+using brindle::testing::readFile;
+using pdf::test::quoted;
+using pdf::test::runCommand;
+
+// The first barcode in the top-left 5 x 5 inches of the page drawn at 300 dpi, where the window's
+// page puts the symbol; empty when none is found.
+std::string decodePage(const fs::path& pdf, const fs::path& work)
+{
+    const fs::path picture = work / "page";
+    const auto draw = runCommand("pdftoppm -r 300 -gray -x 0 -y 0 -W 1500 -H 1500 -singlefile " +
+                                 quoted(pdf) + " " + quoted(picture));
+    if (draw.exitCode != 0)
+        return {};
+    std::istringstream in(readFile(picture.string() + ".pgm"));
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    in.get();
+    if (magic != "P5" || maxValue != 255 || width <= 0 || height <= 0)
+        return {};
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height));
+    in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
+    const ZXing::ImageView view(pixels.data(), width, height, ZXing::ImageFormat::Lum);
+    const ZXing::Result result =
+        ZXing::ReadBarcode(view, ZXing::DecodeHints().setTryHarder(true).setTryRotate(true));
+    return result.isValid() ? result.text() : std::string();
+}
+
+// The value a poppler or qpdf listing gives after "field:", or "" when there is none.
+std::string fieldOf(const std::string& listing, const std::string& field)
+{
+    const std::string key = "\n" + field + ":";
+    const std::string text = "\n" + listing;
+    const size_t at = text.find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t start = text.find_first_not_of(' ', at + key.size());
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+class ToolPdf : public ::testing::Test
+{
+protected:
+    int tool(std::vector<std::string> args)
+    {
+        std::istringstream in;
+        out.str({});
+        err.str({});
+        return run(args, in, out, err);
+    }
+
+    testing::TempDir temp;
+    const fs::path& dir = temp.path();
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(ToolPdf, EveryCombinationOfCompressionFontsAndEncryptionPassesQpdf)
+{
+    const fs::path password = temp.write("user.txt", "open sesame\n");
+    const std::vector<std::string> fonts[] = {{}, {"--no-cid-fonts"}, {"--no-embed-fonts"}};
+    for (bool compress : {false, true})
+        for (const auto& font : fonts)
+            for (const char* bits : {"40", "128"})
+            {
+                SCOPED_TRACE(std::string(compress ? "compressed " : "") + (font.empty() ? "cid" : font[0]) +
+                             " " + bits);
+                const fs::path file = dir / "check.pdf";
+                std::vector<std::string> args{"-s",
+                                              "code128",
+                                              "-o",
+                                              file.string(),
+                                              "--encrypt",
+                                              bits,
+                                              "--user-password-file",
+                                              password.string(),
+                                              "Check 1"};
+                args.insert(args.end(), font.begin(), font.end());
+                if (compress)
+                    args.push_back("--compress");
+                ASSERT_EQ(tool(args), exitWritten) << err.str();
+                const auto check = runCommand("qpdf --password='open sesame' --check " + quoted(file));
+                EXPECT_EQ(check.exitCode, 0) << check.output;
+                EXPECT_NE(check.output.find(bits == std::string("40") ? "R = 2" : "R = 3"), std::string::npos)
+                    << check.output;
+            }
+}
+
+TEST_F(ToolPdf, ReadersGetTheInformationFontsAndText)
+{
+    const fs::path file = dir / "info.pdf";
+    ASSERT_EQ(tool({"-s", "ean13", "-o", file.string(), "--pdf-title", "Étiquette №1", "--pdf-author", "Ann",
+                    "--pdf-subject", "Labels", "--pdf-keywords", "retail, ean", "--pdf-creator", "Shop",
+                    "400638133393"}),
+              exitWritten)
+        << err.str();
+    const std::string info = runCommand("pdfinfo " + quoted(file)).output;
+    EXPECT_EQ(fieldOf(info, "Title"), "Étiquette №1");
+    EXPECT_EQ(fieldOf(info, "Author"), "Ann");
+    EXPECT_EQ(fieldOf(info, "Subject"), "Labels");
+    EXPECT_EQ(fieldOf(info, "Keywords"), "retail, ean");
+    EXPECT_EQ(fieldOf(info, "Creator"), "Shop");
+    EXPECT_EQ(fieldOf(info, "Producer"), "ZizadudUzizezud System");
+    EXPECT_EQ(fieldOf(info, "Pages"), "1");
+    EXPECT_EQ(fieldOf(info, "Page size"), "598 x 842 pts (A4)");
+
+    const std::string fonts = runCommand("pdffonts " + quoted(file)).output;
+    EXPECT_NE(fonts.find("CID TrueType"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("yes yes"), std::string::npos) << fonts; // embedded, subset
+    std::string text = runCommand("pdftotext " + quoted(file) + " -").output;
+    std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    EXPECT_EQ(text, "4006381333931");
+
+    ASSERT_EQ(tool({"-o", file.string(), "--no-embed-fonts", "--no-cid-fonts", "--text", "Plain"}),
+              exitWritten);
+    const std::string plain = runCommand("pdffonts " + quoted(file)).output;
+    EXPECT_NE(plain.find("TrueType"), std::string::npos) << plain;
+    EXPECT_NE(plain.find(" no  no "), std::string::npos) << plain; // neither embedded nor subset
+}
+
+TEST_F(ToolPdf, EncryptionKeepsThePermissionsAndAsksForTheUserPassword)
+{
+    const fs::path user = temp.write("user.txt", "Üser pass\r\nsecond line ignored\n");
+    const fs::path owner = temp.write("owner.txt", "boss");
+    const fs::path file = dir / "locked.pdf";
+    ASSERT_EQ(tool({"-o", file.string(), "--encrypt", "128", "--user-password-file", user.string(),
+                    "--owner-password-file", owner.string(), "--permissions", "print,copy", "Secret"}),
+              exitWritten)
+        << err.str();
+    EXPECT_NE(runCommand("pdfinfo " + quoted(file)).exitCode, 0);
+    const auto shown = runCommand("qpdf --password='Üser pass' --show-encryption " + quoted(file));
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    EXPECT_NE(shown.output.find("R = 3"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("print low resolution: allowed"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("extract for any purpose: allowed"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("modify anything: not allowed"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("print high resolution: not allowed"), std::string::npos) << shown.output;
+    EXPECT_EQ(runCommand("qpdf --password=boss --check " + quoted(file)).exitCode, 0);
+
+    ASSERT_EQ(tool({"-o", file.string(), "--encrypt", "40", "Open"}), exitWritten) << err.str();
+    const auto open = runCommand("qpdf --show-encryption " + quoted(file));
+    EXPECT_NE(open.output.find("R = 2"), std::string::npos) << open.output;
+    EXPECT_NE(open.output.find("modify anything: allowed"), std::string::npos) << open.output;
+}
+
+TEST_F(ToolPdf, PasswordsOnTheCommandLineAreRefusedPointingAtTheFiles)
+{
+    for (const char* option : {"--user-password=secret", "--owner-password", "--password"})
+    {
+        SCOPED_TRACE(option);
+        EXPECT_EQ(tool({"-o", (dir / "x.pdf").string(), option, "secret", "Text"}), exitBadOption);
+        EXPECT_NE(err.str().find("--user-password-file"), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find("secret"), std::string::npos) << err.str();
+    }
+    EXPECT_TRUE(fs::is_empty(dir));
+    const fs::path password = temp.write("p.txt", "x");
+    EXPECT_EQ(tool({"-o", (dir / "x.pdf").string(), "--user-password-file", password.string(), "T"}),
+              exitBadOption);
+    EXPECT_EQ(tool({"-o", (dir / "x.png").string(), "--compress", "T"}), exitBadOption);
+    EXPECT_EQ(tool({"-o", (dir / "x.pdf").string(), "--permissions", "print,fly", "--encrypt", "40", "T"}),
+              exitBadOption);
+    EXPECT_FALSE(fs::exists(dir / "x.pdf"));
+}
+
+TEST_F(ToolPdf, WritesToStandardOutput)
+{
+    ASSERT_EQ(tool({"--format", "pdf", "-o", "-", "Piped"}), exitWritten) << err.str();
+    const fs::path file = temp.write("piped.pdf", out.str());
+    EXPECT_EQ(decodePage(file, dir), "Piped");
+}
+
+struct DecodeCase
+{
+    const char* symbology;
+    const char* text;
+    const char* rotation;
+    const char* read; // what zxing-cpp gives back
+};
+
+// Each symbology zxing-cpp reads once, the rotations taken in turn.
+const DecodeCase decodeCases[] = {
+    {"qrcode", "Grüße aus PDF", "0", "Grüße aus PDF"},
+    {"qrcode", "QR turned", "90", "QR turned"},
+    {"qrcode", "QR turned", "-90", "QR turned"},
+    {"qrcode", "QR turned", "180", "QR turned"},
+    {"code39", "CODE 39", "90", "CODE 39"},
+    {"code39ext", "ABC39", "-90", "ABC39"},
+    {"code93", "CODE 93", "180", "CODE 93"},
+    {"code93ext", "ABC-93", "0", "ABC-93"},
+    {"code128", "Code 128", "90", "Code 128"},
+    {"ean8", "9638507", "-90", "96385074"},
+    {"ean13", "400638133393", "180", "4006381333931"},
+    {"itf", "1234567", "0", "01234567"},
+    {"upca", "03600029145", "90", "036000291452"},
+    {"upce", "0123456", "-90", "01234565"},
+};
+
+TEST_F(ToolPdf, ThePageDecodesToTheTextInEveryRotation)
+{
+    for (const DecodeCase& c : decodeCases)
+    {
+        SCOPED_TRACE(std::string(c.symbology) + " " + c.rotation);
+        const fs::path file = dir / "symbol.pdf";
+        ASSERT_EQ(
+            tool({"-s", c.symbology, "--rotation", c.rotation, "--no-checksum", "-o", file.string(), c.text}),
+            exitWritten)
+            << err.str();
+        EXPECT_EQ(decodePage(file, dir), c.read);
+    }
+}
+
+} // namespace
+} // namespace brindle::cli
