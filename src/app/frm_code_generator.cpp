@@ -2,13 +2,19 @@
 
 #include "app/bar_code_widget.h"
 #include "app/format_picker.h"
+#include "app/pdf_export_dialogs.h"
 #include "app/save_dialog.h"
 #include "app/tab_control.h"
 #include "barcode/symbology/linear_symbologies.h"
 #include "barcode/symbology/qr_code_symbology.h"
+#include "pdf/pdf_report_export_options.h"
+#include "pdf/pdf_report_export_provider.h"
 #include "platform/atomic_file.h"
 #include "platform/bar_code_image.h"
 #include "platform/image_file.h"
+#include "platform/pdf_export.h"
+#include "printing/bar_code_report_link.h"
+#include "printing/component_printer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,8 +117,6 @@ constexpr std::array<ImgFileFormat, 4> kImgFileFormats{{
     {"PNG", "png", "PNG Image(*.png)|*.png", ImageFormat::Png},
     {"PDF", "pdf", "", std::nullopt},
 }};
-
-constexpr int kPdfFormat = 3;
 
 // Font sizes of the form, in points, drawn at 96 dots per inch whatever the screen.
 QFont tahoma(int points)
@@ -254,12 +258,18 @@ QLineEdit* editOf(QWidget* spin)
 } // namespace
 
 FrmCodeGenerator::FrmCodeGenerator(QWidget* parent)
-    : QWidget(parent), m_saveDialog(std::make_unique<FileSaveDialog>())
+    : QWidget(parent), m_saveDialog(std::make_unique<FileSaveDialog>()),
+      m_componentPrinter(std::make_unique<printing::ComponentPrinter>()),
+      m_pdfExportDialogs(std::make_unique<WindowPdfExportDialogs>(this))
 {
     setObjectName(QStringLiteral("frmCodeGenerator"));
     setWindowTitle(QStringLiteral("Brindle QR Generator"));
     setFont(tahoma(8));
     createComponents();
+    auto link = std::make_unique<printing::BarCodeReportLink>(&barCode());
+    m_reportLink = link.get();
+    printing::applyBarCodeLinkSettings(*m_reportLink, printing::mainWindowBarCodeLinkSettings());
+    m_componentPrinter->addLink(std::move(link));
     resize(700, 500);
     connectHandlers();
     formCreate();
@@ -275,6 +285,11 @@ brindle::BarCode& FrmCodeGenerator::barCode()
 void FrmCodeGenerator::setSaveDialog(std::unique_ptr<SaveDialog> dialog)
 {
     m_saveDialog = std::move(dialog);
+}
+
+void FrmCodeGenerator::setPdfExportDialogs(std::unique_ptr<PdfExportDialogs> dialogs)
+{
+    m_pdfExportDialogs = std::move(dialogs);
 }
 
 void FrmCodeGenerator::setErrorReporter(ErrorReporter reporter)
@@ -466,7 +481,6 @@ QWidget* FrmCodeGenerator::createBottomBar()
     for (size_t value = 0; value < kImgFileFormats.size(); ++value)
         m_cbImgFormats->addFormat(icons[value], QString::fromLatin1(kImgFileFormats[value].item),
                                   QString::number(value));
-    m_cbImgFormats->setItemEnabled(kPdfFormat, false, QStringLiteral("PDF export is not available yet"));
     m_cbImgFormats->setCurrentIndex(0);
     bar->addWidget(m_cbImgFormats);
 
@@ -725,7 +739,7 @@ void FrmCodeGenerator::btnSaveClick()
             .arg(QString::fromLatin1(kTabs[size_t(tab)].fileWord), QString::fromLatin1(format.extension));
     if (!format.imageFormat)
     {
-        reportError(QStringLiteral("PDF export is not available yet."));
+        savePdf(proposedName);
         return;
     }
 
@@ -748,6 +762,58 @@ void FrmCodeGenerator::btnSaveClick()
     {
         reportError(
             QStringLiteral("Cannot write \"%1\": %2").arg(*path, QString::fromLocal8Bit(error.what())));
+    }
+}
+
+namespace {
+
+// Passes every question on and keeps the file name chosen, for the messages of a failed export.
+class FileNameRecorder : public PdfExportDialogs
+{
+public:
+    explicit FileNameRecorder(PdfExportDialogs& dialogs) : m_dialogs(dialogs) {}
+
+    bool executeOptions(pdf::PSPDFReportExportOptions& options, bool hidePageRange) override
+    {
+        return m_dialogs.executeOptions(options, hidePageRange);
+    }
+    std::optional<std::string> askFileName(const pdf::PSPDFReportExportOptions& options) override
+    {
+        const std::optional<std::string> chosen = m_dialogs.askFileName(options);
+        if (chosen)
+            fileName = QFile::decodeName(QByteArray::fromStdString(*chosen));
+        return chosen;
+    }
+    void openDocument(const std::string& path) override { m_dialogs.openDocument(path); }
+
+    QString fileName;
+
+private:
+    PdfExportDialogs& m_dialogs;
+};
+
+} // namespace
+
+void FrmCodeGenerator::savePdf(const QString& proposedName)
+{
+    if (!m_pdfExportDialogs)
+        return;
+    // The link reads the control when it builds; its colour and font follow the control's now.
+    m_reportLink->restoreFromOriginal();
+    pdf::pdfExportOptionsOf(*m_reportLink).setDefaultFileName(proposedName.toStdU16String());
+    FileNameRecorder dialogs(*m_pdfExportDialogs);
+    try
+    {
+        exportToPDF(*m_componentPrinter, dialogs, m_reportLink);
+    }
+    catch (const IoError& error)
+    {
+        reportError(QString::fromLocal8Bit(error.what()));
+    }
+    catch (const std::exception& error)
+    {
+        reportError(QStringLiteral("Cannot write \"%1\": %2")
+                        .arg(dialogs.fileName, QString::fromLocal8Bit(error.what())));
     }
 }
 

@@ -22,7 +22,13 @@ namespace brindle {
 
 class BarCodeWidget;
 class FormatPicker;
+class PdfExportDialogs;
 class SaveDialog;
+
+namespace printing {
+class BarCodeReportLink;
+class ComponentPrinter;
+} // namespace printing
 class TabControl;
 
 // The generator window: thirteen symbology tabs, the preview, the settings panel and the bottom
@@ -49,6 +55,11 @@ public:
     bool applyingChanges() const { return m_applyingChanges; }
 
     void setSaveDialog(std::unique_ptr<SaveDialog> dialog);
+    // What a PDF export asks; the default shows the options dialog and the save dialog.
+    void setPdfExportDialogs(std::unique_ptr<PdfExportDialogs> dialogs);
+    // The print component and its barcode link, through which Save writes a PDF.
+    printing::ComponentPrinter& componentPrinter() { return *m_componentPrinter; }
+    printing::BarCodeReportLink& reportLink() { return *m_reportLink; }
     void setErrorReporter(ErrorReporter reporter);
 
 public slots:
@@ -63,6 +74,8 @@ public slots:
     void cbErrorCorrectionLevelClick();
     void cbSizeVersionClick();
     void btnSaveClick();
+    // Exports the preview's barcode as a PDF, proposing proposedName.
+    void savePdf(const QString& proposedName);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +138,9 @@ private:
     QAction* m_acChecksum = nullptr;
 
     std::unique_ptr<SaveDialog> m_saveDialog;
+    std::unique_ptr<printing::ComponentPrinter> m_componentPrinter;
+    printing::BarCodeReportLink* m_reportLink = nullptr;
+    std::unique_ptr<PdfExportDialogs> m_pdfExportDialogs;
     ErrorReporter m_errorReporter;
     bool m_applyingChanges = false;
 };

@@ -1,4 +1,5 @@
 #include "platform/font_engine.h"
+#include "platform/pdf_font_services.h"
 
 #include <QApplication>
 
@@ -25,5 +26,7 @@ int main(int argc, char* argv[])
     qInstallMessageHandler(quietMessages);
     QApplication application(argc, argv);
     brindle::installScreenMetrics();
+    // PDF exports set their text in the fonts the screen uses.
+    brindle::installPdfFontServices();
     return RUN_ALL_TESTS();
 }

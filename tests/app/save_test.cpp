@@ -41,7 +41,7 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(SaveTest, TheFormatPickerOffersTheImageFormatsAndAnnouncesPdf)
+TEST_F(SaveTest, TheFormatPickerOffersTheImageFormatsAndPdf)
 {
     const char* const items[] = {"Bitmap", "JPG", "PNG", "PDF"};
     ASSERT_EQ(formats()->count(), 4);
@@ -53,8 +53,8 @@ TEST_F(SaveTest, TheFormatPickerOffersTheImageFormatsAndAnnouncesPdf)
     }
     EXPECT_EQ(formats()->currentIndex(), 0);
     EXPECT_TRUE(formats()->isItemEnabled(2));
-    EXPECT_FALSE(formats()->isItemEnabled(3));
-    EXPECT_EQ(formats()->itemData(3, Qt::ToolTipRole).toString(), "PDF export is not available yet");
+    EXPECT_TRUE(formats()->isItemEnabled(3));
+    EXPECT_FALSE(formats()->itemData(3, Qt::ToolTipRole).isValid());
 }
 
 TEST_F(SaveTest, ProposesTheTabsFileNameWithTheFormatsOnlyFilter)

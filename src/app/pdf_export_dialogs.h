@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/pdf_save_dialog.h"
+#include "platform/pdf_export.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace brindle {
+
+// The window's answers to a PDF export: the "PDF Export Options" dialog, the save dialog, and
+// the desktop's viewer for opening the written file.
+class WindowPdfExportDialogs : public PdfExportDialogs
+{
+public:
+    // parent owns the dialogs while they show; saveDialog null takes the platform's file dialog.
+    explicit WindowPdfExportDialogs(QWidget* parent, std::unique_ptr<PdfSaveDialog> saveDialog = nullptr);
+    ~WindowPdfExportDialogs() override;
+
+    bool executeOptions(pdf::PSPDFReportExportOptions& options, bool hidePageRange) override;
+    std::optional<std::string> askFileName(const pdf::PSPDFReportExportOptions& options) override;
+    // Through QDesktopServices, never a shell command line.
+    void openDocument(const std::string& path) override;
+
+private:
+    QWidget* m_parent;
+    std::unique_ptr<PdfSaveDialog> m_saveDialog;
+};
+
+} // namespace brindle

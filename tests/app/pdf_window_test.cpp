@@ -1,0 +1,149 @@
+#include "app_test_support.h"
+
+#include "app/format_picker.h"
+#include "app/pdf_export_dialogs.h"
+#include "app/pdf_save_dialog.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+// Saving a PDF from the window, through the real options dialog and a save dialog that answers
+// for the user; pdftoppm draws the written page for zxing-cpp.
+namespace brindle::testing {
+namespace {
+
+class FakePdfSaveDialog : public PdfSaveDialog
+{
+public:
+    std::optional<QString> execute(QWidget*, const QString& defaultFileName) override
+    {
+        proposed.push_back(defaultFileName);
+        return answer;
+    }
+
+    std::vector<QString> proposed;
+    std::optional<QString> answer; // nothing: the user cancels
+};
+
+class PdfWindowTest : public GeneratorWindowTest
+{
+protected:
+    PdfWindowTest()
+    {
+        auto save = std::make_unique<FakePdfSaveDialog>();
+        pdfSaveDialog = save.get();
+        window.setPdfExportDialogs(std::make_unique<WindowPdfExportDialogs>(&window, std::move(save)));
+    }
+
+    // Presses Save with PDF chosen; the options dialog is closed with OK or Cancel as it opens.
+    void savePdf(bool optionsOk)
+    {
+        child<FormatPicker>("cbImgFormats")->setCurrentIndex(3);
+        optionsShown = false;
+        QTimer::singleShot(0, [this, optionsOk] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            optionsShown = dialog->windowTitle() == QLatin1String("PDF Export Options");
+            optionsOk ? dialog->accept() : dialog->reject();
+        });
+        child<QPushButton>("btnSave")->click();
+    }
+
+    QTemporaryDir folder;
+    FakePdfSaveDialog* pdfSaveDialog = nullptr;
+    bool optionsShown = false;
+};
+
+// What zxing-cpp reads on the page drawn at 300 dpi; empty when nothing is found.
+std::string decodePdf(const QString& path, const QString& folder)
+{
+    const QString picture = folder + QStringLiteral("/page");
+    if (QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), path, picture}) != 0)
+        return {};
+    return decode(QImage(picture + QStringLiteral(".png")));
+}
+
+TEST_F(PdfWindowTest, PdfIsOfferedWithoutANotice)
+{
+    auto* formats = child<FormatPicker>("cbImgFormats");
+    EXPECT_TRUE(formats->isItemEnabled(3));
+    EXPECT_FALSE(formats->itemData(3, Qt::ToolTipRole).isValid());
+}
+
+TEST_F(PdfWindowTest, CancelInEitherDialogWritesNothing)
+{
+    const QString path = folder.filePath(QStringLiteral("kept.pdf"));
+    {
+        QFile existing(path);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("the old document");
+    }
+    pdfSaveDialog->answer = path;
+    savePdf(false);
+    EXPECT_TRUE(optionsShown);
+    EXPECT_TRUE(pdfSaveDialog->proposed.empty());
+
+    pdfSaveDialog->answer.reset();
+    savePdf(true);
+    EXPECT_TRUE(optionsShown);
+    EXPECT_EQ(pdfSaveDialog->proposed.size(), 1u);
+
+    QFile existing(path);
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "the old document");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"kept.pdf"});
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PdfWindowTest, SaveProposesTheTabsNameAndWritesAPageThatDecodesToTheText)
+{
+    const struct
+    {
+        int tab;
+        const char* proposed;
+        std::string text;
+    } cases[] = {
+        {0, "Brindle_QRCode.pdf", "Grüße aus dem Fenster"},
+        {6, "Brindle_Code128.pdf", "Abc-123"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.proposed);
+        selectTab(c.tab);
+        child<QPlainTextEdit>("memText")->setPlainText(QString::fromStdString(c.text));
+        settle();
+        const QString path = folder.filePath(QStringLiteral("window.pdf"));
+        pdfSaveDialog->proposed.clear();
+        pdfSaveDialog->answer = path;
+        savePdf(true);
+        ASSERT_EQ(pdfSaveDialog->proposed.size(), 1u);
+        EXPECT_EQ(pdfSaveDialog->proposed[0], c.proposed);
+        EXPECT_EQ(decodePdf(path, folder.path()), c.text);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+}
+
+TEST_F(PdfWindowTest, AFailedWriteIsReportedWithTheFile)
+{
+    QFile blocker(folder.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = folder.filePath(QStringLiteral("not-a-folder/code.pdf"));
+    pdfSaveDialog->answer = path;
+    savePdf(true);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains(path)) << errors[0].toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"not-a-folder"});
+}
+
+} // namespace
+} // namespace brindle::testing
