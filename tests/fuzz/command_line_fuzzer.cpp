@@ -1,0 +1,152 @@
+// The command-line tool on argument vectors from the input: the parser sees every vector, and
+// the tool runs on those whose files all lie in a private temporary folder.
+//
+// Input: the arguments, one a line, up to the first NUL byte; the rest is standard input, which
+// is also the content of the file "text" in the folder. In an argument, the first "@" stands for
+// the folder and a slash ("-o", "@out.png", "--text-file=@text"); "@folder" is a folder there.
+// The output goes to memory, never to the terminal, and the tool runs only when the picture
+// would have at most maxPixels pixels.
+
+#include "fuzz_input.h"
+#include "support/temp_dir.h"
+
+#include "cli/barcode_job.h"
+#include "cli/command_line.h"
+#include "platform/font_engine.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace brindle::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t maxInputBytes = 16384;
+constexpr int64_t maxPixels = 1'000'000;
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+const testing::TempDir& folder()
+{
+    static const testing::TempDir dir;
+    return dir;
+}
+
+std::vector<std::string> argumentsFrom(std::string_view lines)
+{
+    const std::string prefix = folder().path().string() + "/";
+    std::vector<std::string> args;
+    while (!lines.empty())
+    {
+        const size_t end = std::min(lines.find('\n'), lines.size());
+        std::string arg(lines.substr(0, end));
+        if (const size_t at = arg.find('@'); at != std::string::npos)
+            arg.replace(at, 1, prefix);
+        args.push_back(std::move(arg));
+        lines.remove_prefix(std::min(end + 1, lines.size()));
+    }
+    return args;
+}
+
+// "-", or a name directly in the folder.
+bool isPrivate(const std::optional<std::string>& path)
+{
+    if (!path || *path == "-")
+        return true;
+    const fs::path p(*path);
+    const std::string name = p.filename().string();
+    return p.parent_path() == folder().path() && !name.empty() && name != "." && name != "..";
+}
+
+void resetFolder(std::string_view standardInput)
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder().path()))
+        fs::remove_all(entry.path());
+    std::ofstream(folder().file("text"), std::ios::binary) << standardInput;
+    fs::create_directory(folder().file("folder"));
+}
+
+// Whether the tool's picture stays small; every other outcome the tool reports by itself.
+bool pictureIsSmall(const cli::Options& options, std::string_view standardInput)
+{
+    if (options.width && options.height)
+        return int64_t(*options.width) * *options.height <= maxPixels;
+    const std::optional<std::u16string> text =
+        cli::utf8ToUtf16(options.text ? std::string_view(*options.text) : standardInput);
+    if (!text)
+        return true;
+    BarCode control;
+    cli::configureBarCode(control, options, *text);
+    const Size natural = control.contentSize();
+    return int64_t(natural.width) * natural.height <= maxPixels;
+}
+
+bool temporaryFileLeft()
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder().path()))
+        if (entry.path().filename().string().rfind(".brindle-", 0) == 0)
+            return true;
+    return false;
+}
+
+void runOne(std::string_view input)
+{
+    const size_t split = std::min(input.find('\0'), input.size());
+    const std::vector<std::string> args = argumentsFrom(input.substr(0, split));
+    const std::string_view standardInput = input.substr(std::min(split + 1, input.size()));
+
+    const cli::ParseResult parsed = cli::parseCommandLine(args);
+    const cli::Options& options = parsed.options;
+    if (parsed.error.empty() && !options.help && !options.version)
+    {
+        check(options.symbology != nullptr && options.output && options.format);
+        check(options.text.has_value() != options.textFile.has_value());
+        if (!isPrivate(options.output) || !isPrivate(options.textFile) ||
+            !pictureIsSmall(options, standardInput))
+            return;
+    }
+
+    resetFolder(standardInput);
+    std::istringstream in{std::string(standardInput)};
+    std::ostringstream out;
+    std::ostringstream err;
+    int status = 0;
+    try
+    {
+        status = cli::run(args, in, out, err);
+    }
+    catch (const std::exception&)
+    {
+        // The program's main reports these with exit status 1.
+        status = 1;
+        err << "exception";
+    }
+    check(status >= 0 && status <= 3);
+    if (status != 0)
+        check(!err.str().empty());
+    if (!parsed.error.empty())
+        check(status == 2);
+    check(!temporaryFileLeft());
+    if (status == 0 && options.output && *options.output != "-" && !options.help && !options.version)
+        check(fs::file_size(*options.output) > 0);
+}
+
+} // namespace
+} // namespace brindle::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool metrics = (brindle::installScreenMetrics(), true);
+    (void)metrics;
+    const std::string_view input(reinterpret_cast<const char*>(data),
+                                 std::min(size, brindle::fuzz::maxInputBytes));
+    brindle::fuzz::runOne(input);
+    return 0;
+}
