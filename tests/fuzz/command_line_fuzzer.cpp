@@ -88,10 +88,12 @@ bool pictureIsSmall(const cli::Options& options, std::string_view standardInput)
     return int64_t(natural.width) * natural.height <= maxPixels;
 }
 
-bool temporaryFileLeft()
+// A temporary file of the atomic writer, other than the output itself (which may have such a name).
+bool temporaryFileLeft(const std::optional<std::string>& output)
 {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder().path()))
-        if (entry.path().filename().string().rfind(".brindle-", 0) == 0)
+        if (entry.path().filename().string().starts_with(".brindle-") &&
+            (!output || entry.path() != fs::path(*output)))
             return true;
     return false;
 }
@@ -117,24 +119,16 @@ void runOne(std::string_view input)
     std::istringstream in{std::string(standardInput)};
     std::ostringstream out;
     std::ostringstream err;
-    int status = 0;
-    try
-    {
-        status = cli::run(args, in, out, err);
-    }
-    catch (const std::exception&)
-    {
-        // The program's main reports these with exit status 1.
-        status = 1;
-        err << "exception";
-    }
-    check(status >= 0 && status <= 3);
-    if (status != 0)
+    // An exception out of run, or its status for an internal error, is a fault found.
+    const int status = cli::run(args, in, out, err);
+    check(status >= cli::exitWritten && status <= cli::exitCannotWrite);
+    if (status != cli::exitWritten)
         check(!err.str().empty());
     if (!parsed.error.empty())
-        check(status == 2);
-    check(!temporaryFileLeft());
-    if (status == 0 && options.output && *options.output != "-" && !options.help && !options.version)
+        check(status == cli::exitBadOption);
+    check(!temporaryFileLeft(options.output));
+    if (status == cli::exitWritten && options.output && *options.output != "-" && !options.help &&
+        !options.version)
         check(fs::file_size(*options.output) > 0);
 }
 
