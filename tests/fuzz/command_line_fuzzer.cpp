@@ -1,5 +1,6 @@
 // The command-line tool on argument vectors from the input: the parser sees every vector, and
-// the tool runs on those whose files all lie in a private temporary folder.
+// the tool runs on those whose files all lie in a private temporary folder (pictures and PDF
+// files, texts and passwords read from files or standard input).
 //
 // Input: the arguments, one a line, up to the first NUL byte; the rest is standard input, which
 // is also the content of the file "text" in the folder. In an argument, the first "@" stands for
@@ -65,6 +66,25 @@ bool isPrivate(const std::optional<std::string>& path)
     return p.parent_path() == folder().path() && !name.empty() && name != "." && name != "..";
 }
 
+// Every file the tool reads or writes stays in the folder; an option that names a file belongs in
+// this list. Beyond it, no argument names a path outside the folder, whichever option takes it.
+bool touchesOnlyTheFolder(const cli::Options& options, const std::vector<std::string>& args)
+{
+    for (const auto* path :
+         {&options.output, &options.textFile, &options.pdf.userPasswordFile, &options.pdf.ownerPasswordFile})
+        if (!isPrivate(*path))
+            return false;
+    const std::string prefix = folder().path().string() + "/";
+    for (std::string arg : args)
+    {
+        for (size_t at = arg.find(prefix); at != std::string::npos; at = arg.find(prefix))
+            arg.erase(at, prefix.size());
+        if (arg.find('/') != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
 void resetFolder(std::string_view standardInput)
 {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder().path()))
@@ -110,8 +130,7 @@ void runOne(std::string_view input)
     {
         check(options.symbology != nullptr && options.output && options.format);
         check(options.text.has_value() != options.textFile.has_value());
-        if (!isPrivate(options.output) || !isPrivate(options.textFile) ||
-            !pictureIsSmall(options, standardInput))
+        if (!touchesOnlyTheFolder(options, args) || !pictureIsSmall(options, standardInput))
             return;
     }
 
