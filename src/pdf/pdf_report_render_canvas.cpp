@@ -512,7 +512,7 @@ class PSPDFEdgePattern : public PSPDFCustomPattern
 {
 public:
     PSPDFEdgePattern(const printing::EdgePattern& pattern, Color color)
-        : PSPDFCustomPattern(pattern.width, pattern.height), m_color(color)
+        : PSPDFCustomPattern(pattern.width, pattern.height)
     {
         std::vector<Rect> rects;
         for (int32_t y = 0; y < pattern.height; ++y)
@@ -548,7 +548,6 @@ public:
     std::string contentText() const override { return m_content; }
 
 private:
-    Color m_color;
     std::string m_content;
 };
 } // namespace
