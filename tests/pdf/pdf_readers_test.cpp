@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 using namespace std::string_literals;
@@ -48,8 +49,8 @@ std::ostream& operator<<(std::ostream& out, const ReaderCase& c)
     return out << c.name;
 }
 
-// One page: a black and a red bar, a 2 x 2 picture scaled to 200 x 200 points and a hatched
-// area; a title outside ASCII.
+// One page: a black and a red bar, a 2 x 2 picture scaled to 200 x 200 points, a hatched area
+// and an area tiled with the picture at 20 x 20 points; a title outside ASCII.
 struct Sample
 {
     PSPDFFile file;
@@ -82,6 +83,9 @@ struct Sample
         content.saveState();
         content.fillRectByPattern(Rect{300, 200, 500, 400},
                                   *file.resources().patterns().addPattern(HatchBrushStyle::bsCross, blue));
+        content.restoreState();
+        content.saveState();
+        content.fillRectByPattern(Rect{300, 450, 500, 650}, *file.resources().patterns().addPattern(0, Size{20, 20}));
         content.restoreState();
     }
 };
@@ -198,6 +202,15 @@ TEST_P(PdfReadersTest, PdftoppmRendersTheExpectedPixels)
     // Half-point lines every 6 points cover a few percent of the area in solid blue at 72 dpi.
     EXPECT_GT(hatched, 200 * 200 / 100);
     EXPECT_LT(hatched, 200 * 200 / 4);
+
+    // The tiles' four colours in about equal parts, wherever the tiling starts.
+    std::map<Color, int> tiled;
+    for (int y = 450; y < 650; ++y)
+        for (int x = 300; x < 500; ++x)
+            ++tiled[page.at(x, y)];
+    for (Color c : {red, green, blue, yellow})
+        EXPECT_GT(tiled[c], 200 * 200 / 5) << std::hex << c;
+    EXPECT_EQ(tiled[clWhite], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -389,6 +389,63 @@ INSTANTIATE_TEST_SUITE_P(
                    "16.4531 1397.6890 15.7568 1398.2233 15.0000 1398.6603 c",
                    "14.2432 1399.0972 13.4323 1399.4331 12.5882 1399.6593 c",
                    "11.7441 1399.8854 10.8739 1400.0000 10.0000 1400.0000 c", "10.0000 1390.0000 l ", "b*"}},
+        ShapeCase{"rounded rectangle",
+                  [](auto& c) {
+                      c.fillRoundRect(Rect{0, 0, 20, 10}, 8, 4, clBlack, printing::solidFillPattern, nullptr);
+                  },
+                  {"4.0000 1400.0000 m ", "16.0000 1400.0000 l ",
+                   // Corners of radius 4 x 2, handles 0.5523 of the radius long.
+                   "18.2091 1400.0000 20.0000 1399.1046 20.0000 1398.0000 c", "20.0000 1392.0000 l ",
+                   "20.0000 1390.8954 18.2091 1390.0000 16.0000 1390.0000 c", "4.0000 1390.0000 l ",
+                   "1.7909 1390.0000 0.0000 1390.8954 0.0000 1392.0000 c", "0.0000 1398.0000 l ",
+                   "0.0000 1399.1046 1.7909 1400.0000 4.0000 1400.0000 c", "W", "n",
+                   "0.0000 0.0000 0.0000 rg", "0.0000 1390.0000 20.0000 10.0000 re ", "f"}},
+        ShapeCase{"ellipse frame",
+                  [](auto& c) { c.drawEllipseFrame(Rect{0, 0, 20, 10}, clBlack, 2); },
+                  {"20.0000 1395.0000 m ", "20.0000 1397.7614 15.5228 1400.0000 10.0000 1400.0000 c",
+                   "4.4772 1400.0000 0.0000 1397.7614 0.0000 1395.0000 c",
+                   "0.0000 1392.2386 4.4772 1390.0000 10.0000 1390.0000 c",
+                   "15.5228 1390.0000 20.0000 1392.2386 20.0000 1395.0000 c",
+                   // The inner ellipse, two units inside.
+                   "18.0000 1395.0000 m ", "18.0000 1396.6569 14.4183 1398.0000 10.0000 1398.0000 c",
+                   "5.5817 1398.0000 2.0000 1396.6569 2.0000 1395.0000 c",
+                   "2.0000 1393.3431 5.5817 1392.0000 10.0000 1392.0000 c",
+                   "14.4183 1392.0000 18.0000 1393.3431 18.0000 1395.0000 c", "W*", "n",
+                   "0.0000 0.0000 0.0000 rg", "0.0000 1390.0000 20.0000 10.0000 re ", "f"}},
+        ShapeCase{"rounded frame",
+                  [](auto& c) { c.drawRoundFrame(Rect{0, 0, 20, 10}, 8, 4, clBlack, 2); },
+                  {"4.0000 1400.0000 m ", "16.0000 1400.0000 l ",
+                   // Corners of radius 4 x 2, handles 0.5523 of the radius long.
+                   "18.2091 1400.0000 20.0000 1399.1046 20.0000 1398.0000 c", "20.0000 1392.0000 l ",
+                   "20.0000 1390.8954 18.2091 1390.0000 16.0000 1390.0000 c", "4.0000 1390.0000 l ",
+                   "1.7909 1390.0000 0.0000 1390.8954 0.0000 1392.0000 c", "0.0000 1398.0000 l ",
+                   "0.0000 1399.1046 1.7909 1400.0000 4.0000 1400.0000 c",
+                   // Inside, 16 x 6 with corners scaled to 3.2 x 1.2.
+                   "5.2000 1398.0000 m ", "14.8000 1398.0000 l ",
+                   "16.5673 1398.0000 18.0000 1397.4627 18.0000 1396.8000 c", "18.0000 1393.2000 l ",
+                   "18.0000 1392.5373 16.5673 1392.0000 14.8000 1392.0000 c", "5.2000 1392.0000 l ",
+                   "3.4327 1392.0000 2.0000 1392.5373 2.0000 1393.2000 c", "2.0000 1396.8000 l ",
+                   "2.0000 1397.4627 3.4327 1398.0000 5.2000 1398.0000 c", "W*", "n",
+                   "0.0000 0.0000 0.0000 rg", "0.0000 1390.0000 20.0000 10.0000 re ", "f"}},
+        ShapeCase{"collapsed expand button",
+                  [](auto& c) { c.drawExpandButton(Rect{0, 0, 9, 9}, false, clBlack, clWhite, rgb(0, 0, 255), 1); },
+                  {"1.0000 1.0000 1.0000 rg", "0.0000 1391.0000 9.0000 9.0000 re ", "f",
+                   "0.0000 0.0000 0.0000 rg", "0.0000 1391.0000 1.0000 9.0000 re ", "f",
+                   "0.0000 0.0000 0.0000 rg", "0.0000 1399.0000 9.0000 1.0000 re ", "f",
+                   "0.0000 0.0000 0.0000 rg", "8.0000 1391.0000 1.0000 9.0000 re ", "f",
+                   "0.0000 0.0000 0.0000 rg", "0.0000 1391.0000 9.0000 1.0000 re ", "f",
+                   // The bars keep two lines' room to the frame.
+                   "0.0000 0.0000 1.0000 rg", "3.0000 1395.0000 3.0000 1.0000 re ", "f",
+                   "0.0000 0.0000 1.0000 rg", "4.0000 1394.0000 1.0000 3.0000 re ", "f"}},
+        ShapeCase{"expanded expand button",
+                  [](auto& c) { c.drawExpandButton(Rect{0, 0, 9, 9}, true, clBlack, clNone, rgb(0, 0, 255), 1); },
+                  // No interior and no upright bar.
+                  {"0.0000 0.0000 0.0000 rg", "0.0000 1391.0000 1.0000 9.0000 re ", "f",
+                   "0.0000 0.0000 0.0000 rg", "0.0000 1399.0000 9.0000 1.0000 re ", "f",
+                   "0.0000 0.0000 0.0000 rg", "8.0000 1391.0000 1.0000 9.0000 re ", "f",
+                   "0.0000 0.0000 0.0000 rg", "0.0000 1391.0000 9.0000 1.0000 re ", "f",
+                   // The bars keep two lines' room to the frame.
+                   "0.0000 0.0000 1.0000 rg", "3.0000 1395.0000 3.0000 1.0000 re ", "f"}},
         ShapeCase{
             "frame in two colours",
             [](auto& c) {
@@ -413,6 +470,48 @@ TEST_F(PdfRenderCanvasTest, ARegionFillsItsBoundsInsideItsOwnClip)
         crlfLines({"q", "0.0000 1390.0000 10.0000 10.0000 re ", "20.0000 1390.0000 10.0000 10.0000 re ", "W",
                    "n", "0.0000 0.0000 0.0000 rg", "0.0000 1390.0000 30.0000 10.0000 re ", "f", "Q"}));
     EXPECT_TRUE(canvas->clipRegion().items.empty());
+}
+
+TEST_F(PdfRenderCanvasTest, BitPatternsAndTiledPicturesFillWithImageTiles)
+{
+    // A checkerboard row pair in red: its tile is an 8 x 8 image, set bits red over white.
+    printing::FillPattern checks{false, {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
+    canvas->fillRectEx(Rect{0, 0, 40, 40}, rgb(255, 0, 0), checks, nullptr);
+    canvas->fillRectEx(Rect{50, 0, 90, 40}, rgb(255, 0, 0), checks, nullptr);
+    Bitmap picture(2, 1, rgb(0, 255, 0));
+    canvas->fillRectByGraphic(Rect{0, 100, 60, 130}, picture, Size{20, 10});
+    EXPECT_EQ(stream(), crlfLines({"q", "/Pattern cs", "/Pattern0 scn", "0.0000 1360.0000 40.0000 40.0000 re ", "f",
+                                   "Q", "q", "/Pattern cs", "/Pattern0 scn", "50.0000 1360.0000 40.0000 40.0000 re ",
+                                   "f", "Q", "q", "/Pattern cs", "/Pattern1 scn",
+                                   "0.0000 1270.0000 60.0000 30.0000 re ", "f", "Q"}));
+
+    PSPDFResources& resources = page->getPageResources();
+    ASSERT_EQ(resources.imageList().count(), 2);
+    const Bitmap& bits = resources.imageList().item(0)->bitmap();
+    ASSERT_EQ(bits.width(), 8);
+    ASSERT_EQ(bits.height(), 8);
+    EXPECT_EQ(bits.pixel(0, 0), rgb(255, 0, 0));
+    EXPECT_EQ(bits.pixel(1, 0), clWhite);
+    EXPECT_EQ(bits.pixel(0, 1), clWhite);
+    EXPECT_EQ(bits.pixel(7, 7), rgb(255, 0, 0));
+    EXPECT_EQ(resources.imageList().item(1)->bitmap().pixels(), picture.pixels());
+
+    auto& patterns = resources.patterns();
+    ASSERT_EQ(patterns.count(), 2);
+    auto* bitTile = dynamic_cast<PSPDFImagePattern*>(patterns.item(0));
+    auto* pictureTile = dynamic_cast<PSPDFImagePattern*>(patterns.item(1));
+    ASSERT_TRUE(bitTile && pictureTile);
+    // One pixel a unit at this scale; the picture's tile as large as asked.
+    EXPECT_EQ(std::pair(bitTile->width(), bitTile->height()), std::pair(8, 8));
+    EXPECT_EQ(bitTile->imageIndex(), 0);
+    EXPECT_EQ(std::pair(pictureTile->width(), pictureTile->height()), std::pair(20, 10));
+    EXPECT_EQ(pictureTile->imageIndex(), 1);
+
+    // Nothing for an empty picture or tile.
+    const std::string before = stream();
+    canvas->fillRectByGraphic(Rect{0, 0, 10, 10}, Bitmap(), Size{2, 2});
+    canvas->fillRectByGraphic(Rect{0, 0, 10, 10}, picture, Size{0, 2});
+    EXPECT_EQ(stream(), before);
 }
 
 TEST_F(PdfRenderCanvasTest, EdgePatternsJoinTheirBitsAndAreStoredOnce)
