@@ -149,27 +149,7 @@ pdf::PSPDFOutlineTextMetrics FreeTypeFontServices::outlineTextMetrics(const Font
 std::vector<uint8_t> FreeTypeFontServices::trueTypeData(const Font& font)
 {
     const ResolvedFont resolved = m_engine->resolve(font);
-    std::error_code error;
-    const auto modified = std::filesystem::last_write_time(resolved.file, error);
-    const uintmax_t size = error ? 0 : std::filesystem::file_size(resolved.file, error);
-    const bool cacheable = !error;
-    if (cacheable)
-    {
-        std::lock_guard lock(m_mutex);
-        for (const ProgramCacheEntry& entry : m_programs)
-            if (entry.file == resolved.file && entry.index == resolved.index && entry.modified == modified &&
-                entry.size == size)
-                return entry.data;
-    }
-    std::vector<uint8_t> program = readTrueTypeData(resolved);
-    if (cacheable)
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_programs.size() == programCacheSize)
-            m_programs.erase(m_programs.begin());
-        m_programs.push_back(ProgramCacheEntry{resolved.file, resolved.index, modified, size, program});
-    }
-    return program;
+    return m_programs.program(resolved.file, resolved.index, [&] { return readTrueTypeData(resolved); });
 }
 
 std::vector<uint8_t> FreeTypeFontServices::readTrueTypeData(const ResolvedFont& resolved)

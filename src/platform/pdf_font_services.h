@@ -2,8 +2,8 @@
 
 #include "pdf/pdf_font_services.h"
 #include "platform/font_engine.h"
+#include "platform/font_program_cache.h"
 
-#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -14,8 +14,8 @@ namespace brindle {
 // screen measured) and measured from their tables at an em of 1000 pixels, without hinting:
 // ascent and descent are the OS/2 typographic values (hhea without OS/2), the cell height the
 // Windows ascent and descent together, the widths the glyphs' advances, each scaled and rounded.
-// Faces are opened for each request and closed again; nothing is cached beyond what the
-// FontEngine caches. Safe to call from several threads.
+// Faces are opened for each request and closed again; beyond what the FontEngine caches, only
+// the programs of the last few faces embedded are kept. Safe to call from several threads.
 class FreeTypeFontServices : public pdf::PSPDFFontServices
 {
 public:
@@ -32,22 +32,10 @@ private:
     Impl& impl(); // starts FreeType on first use; call with m_mutex held
     std::vector<uint8_t> readTrueTypeData(const ResolvedFont& resolved);
 
-    // The program of a face as last read from its file, while the file stays as it was: every
-    // exported document reads the same few faces, and reading one costs far more than the page.
-    struct ProgramCacheEntry
-    {
-        std::string file;
-        int index = 0;
-        std::filesystem::file_time_type modified;
-        uintmax_t size = 0;
-        std::vector<uint8_t> data;
-    };
-    static constexpr size_t programCacheSize = 4;
-
     std::shared_ptr<FontEngine> m_engine;
     std::mutex m_mutex;
     std::unique_ptr<Impl> m_impl;
-    std::vector<ProgramCacheEntry> m_programs; // most recent last
+    FontProgramCache m_programs;
 };
 
 // Makes FreeTypeFontServices over FontEngine::shared() the process's PDF font services. Opens

@@ -85,7 +85,8 @@ struct Sample
                                   *file.resources().patterns().addPattern(HatchBrushStyle::bsCross, blue));
         content.restoreState();
         content.saveState();
-        content.fillRectByPattern(Rect{300, 450, 500, 650}, *file.resources().patterns().addPattern(0, Size{20, 20}));
+        content.fillRectByPattern(Rect{300, 450, 500, 650},
+                                  *file.resources().patterns().addPattern(0, Size{20, 20}));
         content.restoreState();
     }
 };

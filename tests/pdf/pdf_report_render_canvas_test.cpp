@@ -401,7 +401,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "0.0000 1399.1046 1.7909 1400.0000 4.0000 1400.0000 c", "W", "n",
                    "0.0000 0.0000 0.0000 rg", "0.0000 1390.0000 20.0000 10.0000 re ", "f"}},
         ShapeCase{"ellipse frame",
-                  [](auto& c) { c.drawEllipseFrame(Rect{0, 0, 20, 10}, clBlack, 2); },
+                  [](auto& c) {
+                      c.drawEllipseFrame(Rect{0, 0, 20, 10}, clBlack, 2);
+                  },
                   {"20.0000 1395.0000 m ", "20.0000 1397.7614 15.5228 1400.0000 10.0000 1400.0000 c",
                    "4.4772 1400.0000 0.0000 1397.7614 0.0000 1395.0000 c",
                    "0.0000 1392.2386 4.4772 1390.0000 10.0000 1390.0000 c",
@@ -413,7 +415,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "14.4183 1392.0000 18.0000 1393.3431 18.0000 1395.0000 c", "W*", "n",
                    "0.0000 0.0000 0.0000 rg", "0.0000 1390.0000 20.0000 10.0000 re ", "f"}},
         ShapeCase{"rounded frame",
-                  [](auto& c) { c.drawRoundFrame(Rect{0, 0, 20, 10}, 8, 4, clBlack, 2); },
+                  [](auto& c) {
+                      c.drawRoundFrame(Rect{0, 0, 20, 10}, 8, 4, clBlack, 2);
+                  },
                   {"4.0000 1400.0000 m ", "16.0000 1400.0000 l ",
                    // Corners of radius 4 x 2, handles 0.5523 of the radius long.
                    "18.2091 1400.0000 20.0000 1399.1046 20.0000 1398.0000 c", "20.0000 1392.0000 l ",
@@ -428,7 +432,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "2.0000 1397.4627 3.4327 1398.0000 5.2000 1398.0000 c", "W*", "n",
                    "0.0000 0.0000 0.0000 rg", "0.0000 1390.0000 20.0000 10.0000 re ", "f"}},
         ShapeCase{"collapsed expand button",
-                  [](auto& c) { c.drawExpandButton(Rect{0, 0, 9, 9}, false, clBlack, clWhite, rgb(0, 0, 255), 1); },
+                  [](auto& c) {
+                      c.drawExpandButton(Rect{0, 0, 9, 9}, false, clBlack, clWhite, rgb(0, 0, 255), 1);
+                  },
                   {"1.0000 1.0000 1.0000 rg", "0.0000 1391.0000 9.0000 9.0000 re ", "f",
                    "0.0000 0.0000 0.0000 rg", "0.0000 1391.0000 1.0000 9.0000 re ", "f",
                    "0.0000 0.0000 0.0000 rg", "0.0000 1399.0000 9.0000 1.0000 re ", "f",
@@ -438,7 +444,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "0.0000 0.0000 1.0000 rg", "3.0000 1395.0000 3.0000 1.0000 re ", "f",
                    "0.0000 0.0000 1.0000 rg", "4.0000 1394.0000 1.0000 3.0000 re ", "f"}},
         ShapeCase{"expanded expand button",
-                  [](auto& c) { c.drawExpandButton(Rect{0, 0, 9, 9}, true, clBlack, clNone, rgb(0, 0, 255), 1); },
+                  [](auto& c) {
+                      c.drawExpandButton(Rect{0, 0, 9, 9}, true, clBlack, clNone, rgb(0, 0, 255), 1);
+                  },
                   // No interior and no upright bar.
                   {"0.0000 0.0000 0.0000 rg", "0.0000 1391.0000 1.0000 9.0000 re ", "f",
                    "0.0000 0.0000 0.0000 rg", "0.0000 1399.0000 9.0000 1.0000 re ", "f",
@@ -480,10 +488,11 @@ TEST_F(PdfRenderCanvasTest, BitPatternsAndTiledPicturesFillWithImageTiles)
     canvas->fillRectEx(Rect{50, 0, 90, 40}, rgb(255, 0, 0), checks, nullptr);
     Bitmap picture(2, 1, rgb(0, 255, 0));
     canvas->fillRectByGraphic(Rect{0, 100, 60, 130}, picture, Size{20, 10});
-    EXPECT_EQ(stream(), crlfLines({"q", "/Pattern cs", "/Pattern0 scn", "0.0000 1360.0000 40.0000 40.0000 re ", "f",
-                                   "Q", "q", "/Pattern cs", "/Pattern0 scn", "50.0000 1360.0000 40.0000 40.0000 re ",
-                                   "f", "Q", "q", "/Pattern cs", "/Pattern1 scn",
-                                   "0.0000 1270.0000 60.0000 30.0000 re ", "f", "Q"}));
+    EXPECT_EQ(
+        stream(),
+        crlfLines({"q", "/Pattern cs", "/Pattern0 scn", "0.0000 1360.0000 40.0000 40.0000 re ", "f", "Q", "q",
+                   "/Pattern cs", "/Pattern0 scn", "50.0000 1360.0000 40.0000 40.0000 re ", "f", "Q", "q",
+                   "/Pattern cs", "/Pattern1 scn", "0.0000 1270.0000 60.0000 30.0000 re ", "f", "Q"}));
 
     PSPDFResources& resources = page->getPageResources();
     ASSERT_EQ(resources.imageList().count(), 2);
