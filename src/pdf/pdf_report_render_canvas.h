@@ -116,8 +116,8 @@ public:
     // Custom drawing: the bracket hands out a canvas that records; ending it plays the recording
     // onto the page, clipped to bounds. A second begin before the end throws PSPDFException; an
     // end without a begin does nothing.
-    printing::MetafileCanvas& beginCustomDraw(const Rect& bounds);
-    void endCustomDraw();
+    printing::MetafileCanvas& beginCustomDraw(const Rect& bounds) override;
+    void endCustomDraw() override;
     // A graphic that is a recording, its origin at rect's top-left corner and clipped to rect.
     void drawMetafile(const Rect& rect, const printing::Metafile& metafile);
 

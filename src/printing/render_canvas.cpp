@@ -1,6 +1,11 @@
 #include "printing/render_canvas.h"
 
 #include "graphics/rounding.h"
+#include "graphics/text_format.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
 
 namespace brindle::printing {
 
@@ -62,6 +67,57 @@ void PSReportRenderCanvas::drawPicture(const Bitmap& picture, const Rect& rect, 
         break;
     }
     }
+}
+
+void PSReportRenderCanvas::drawCheckBox(const Rect& rect, bool checked, bool radio, Color borderColor,
+                                        Color interiorColor, Color markColor, int32_t lineThickness)
+{
+    if (rect.isEmpty())
+        return;
+    const int32_t line = std::max(1, lineThickness);
+    const int32_t side = std::min(rect.width(), rect.height());
+    const Rect box = centredIn(rect, side, side);
+    if (radio)
+    {
+        if (interiorColor != clNone)
+            fillEllipse(box, interiorColor, solidFillPattern, nullptr);
+        if (borderColor != clNone)
+            drawEllipseFrame(box, borderColor, line);
+        if (checked && markColor != clNone)
+        {
+            const int32_t inset = side / 4;
+            fillEllipse(Rect{box.left + inset, box.top + inset, box.right - inset, box.bottom - inset},
+                        markColor, solidFillPattern, nullptr);
+        }
+        return;
+    }
+    if (interiorColor != clNone)
+        fillRect(box, interiorColor);
+    if (borderColor != clNone)
+        drawFrame(box, borderColor, borderColor, line, csAll);
+    if (!checked || markColor == clNone)
+        return;
+    // The tick, in hundredths of the room inside the frame and a line's gap: down from the left to
+    // the bottom two fifths along, then up to the top right, a fifth of the room thick.
+    const int32_t gap = 2 * line;
+    const Rect room{box.left + gap, box.top + gap, box.right - gap, box.bottom - gap};
+    if (room.isEmpty())
+        return;
+    static constexpr std::array<std::array<int32_t, 2>, 6> tick{
+        {{0, 45}, {38, 78}, {100, 12}, {100, 32}, {38, 100}, {0, 65}}};
+    std::array<Point, tick.size()> points;
+    for (size_t i = 0; i < tick.size(); ++i)
+        points[i] = Point{room.left + mulDiv(room.width(), tick[i][0], 100),
+                          room.top + mulDiv(room.height(), tick[i][1], 100)};
+    polygon(points, clNone, markColor, 0, PolyFillMode::pfmWinding);
+}
+
+void PSReportRenderCanvas::drawGlyph(const Rect& rect, const Font& font, char16_t glyph, Color color)
+{
+    if (rect.isEmpty() || color == clNone)
+        return;
+    const std::u16string text(1, glyph);
+    drawText(rect, text, font, tfCenter | tfVCenter | tfSingleLine | tfNoPrefix, color, 1);
 }
 
 } // namespace brindle::printing

@@ -5,6 +5,7 @@
 #include "graphics/font.h"
 #include "graphics/geometry.h"
 #include "printing/cell_sides.h"
+#include "printing/metafile.h"
 #include "printing/report_region.h"
 
 #include <array>
@@ -197,6 +198,11 @@ public:
     // Places a picture by mode; scaleNumerator / scaleDenominator scales its own size.
     virtual void drawPicture(const Bitmap& picture, const Rect& rect, PictureMode mode,
                              int32_t scaleNumerator, int32_t scaleDenominator) = 0;
+
+    // Drawing code written for a GDI-like device: the canvas handed out records it, and ending
+    // the bracket draws the recording on this canvas, clipped to bounds. One bracket at a time.
+    virtual MetafileCanvas& beginCustomDraw(const Rect& bounds) = 0;
+    virtual void endCustomDraw() = 0;
 };
 
 // The state every report canvas keeps for its caller: brush and brush origin, font, window origin
@@ -222,6 +228,14 @@ public:
 
     void drawPicture(const Bitmap& picture, const Rect& rect, PictureMode mode, int32_t scaleNumerator,
                      int32_t scaleDenominator) override;
+
+    // A check box of a report row in rect, a square frame lineThickness wide in borderColor over
+    // interiorColor, and its tick in markColor when checked; a radio button is the same in circles,
+    // its dot for the tick. clNone leaves a part out.
+    void drawCheckBox(const Rect& rect, bool checked, bool radio, Color borderColor, Color interiorColor,
+                      Color markColor, int32_t lineThickness);
+    // One character of font, such as a symbol font's arrow, centred in rect in color.
+    void drawGlyph(const Rect& rect, const Font& font, char16_t glyph, Color color);
 
 private:
     struct State

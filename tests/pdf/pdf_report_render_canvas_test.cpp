@@ -454,6 +454,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "0.0000 0.0000 0.0000 rg", "0.0000 1391.0000 9.0000 1.0000 re ", "f",
                    // The bars keep two lines' room to the frame.
                    "0.0000 0.0000 1.0000 rg", "3.0000 1395.0000 3.0000 1.0000 re ", "f"}},
+        ShapeCase{"ticked check box",
+                  [](auto& c) {
+                      c.drawCheckBox(Rect{0, 0, 14, 14}, true, false, clBlack, clNone, clBlack, 1);
+                  },
+                  {"0.0000 0.0000 0.0000 rg", "0.0000 1386.0000 1.0000 14.0000 re ", "f",
+                   "0.0000 0.0000 0.0000 rg", "0.0000 1399.0000 14.0000 1.0000 re ", "f",
+                   "0.0000 0.0000 0.0000 rg", "13.0000 1386.0000 1.0000 14.0000 re ", "f",
+                   "0.0000 0.0000 0.0000 rg", "0.0000 1386.0000 14.0000 1.0000 re ", "f", "Q", "q",
+                   // Two lines inside the frame: down from (2, 7) to (6, 10), up to (12, 3), back
+                   // two units lower.
+                   "0.0000 w", "2.0000 1393.0000 m ", "6.0000 1390.0000 l ", "12.0000 1397.0000 l ",
+                   "12.0000 1395.0000 l ", "6.0000 1388.0000 l ", "2.0000 1391.0000 l ",
+                   "0.0000 0.0000 0.0000 rg", "f"}},
         ShapeCase{
             "frame in two colours",
             [](auto& c) {

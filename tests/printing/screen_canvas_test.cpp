@@ -1,6 +1,7 @@
 #include "support/fake_text_metrics.h"
 #include "support/recording_render_canvas.h"
 
+#include "graphics/text_format.h"
 #include "printing/report_text.h"
 #include "printing/screen_canvas.h"
 
@@ -115,6 +116,53 @@ TEST(DrawPicture, PlacesOrTilesByMode)
     }
     canvas.calls.clear();
     canvas.drawPicture(Bitmap(), rect, PictureMode::ppmStretch, 1, 1);
+    EXPECT_TRUE(canvas.calls.empty());
+}
+
+TEST(CheckBoxesAndGlyphs, AreDrawnWithTheCanvasOwnCalls)
+{
+    RecordingRenderCanvas canvas;
+    const Rect wide{0, 0, 20, 10};
+    const Color mark = rgb(0, 0, 255);
+    const struct
+    {
+        bool checked;
+        bool radio;
+        Color interior;
+        std::vector<std::string> calls;
+    } cases[] = {
+        // A square of the shorter side, centred.
+        {true,
+         false,
+         clWhite,
+         {"fillRect (5,0,15,10) #FFFFFF", "drawFrame (5,0,15,10) #000000 #000000 width 1 sides 15",
+          "polygon 6 clNone"}},
+        {false, false, clNone, {"drawFrame (5,0,15,10) #000000 #000000 width 1 sides 15"}},
+        {true,
+         true,
+         clWhite,
+         {"fillEllipse (5,0,15,10) #FFFFFF", "drawEllipseFrame (5,0,15,10) #000000",
+          "fillEllipse (7,2,13,8) " + RecordingRenderCanvas::str(mark)}},
+    };
+    for (const auto& c : cases)
+    {
+        canvas.calls.clear();
+        canvas.drawCheckBox(wide, c.checked, c.radio, clBlack, c.interior, mark, 1);
+        EXPECT_EQ(canvas.calls, c.calls) << c.checked << c.radio;
+    }
+
+    canvas.calls.clear();
+    Font symbols;
+    symbols.name = "Symbols";
+    canvas.drawGlyph(wide, symbols, u'\u25B6', clBlack);
+    ASSERT_EQ(canvas.texts.size(), 1u);
+    EXPECT_EQ(canvas.texts[0].text, u"\u25B6");
+    EXPECT_EQ(canvas.texts[0].font.name, "Symbols");
+    EXPECT_EQ(canvas.texts[0].format, uint32_t(tfCenter | tfVCenter | tfSingleLine | tfNoPrefix));
+
+    canvas.calls.clear();
+    canvas.drawCheckBox(Rect{}, true, false, clBlack, clWhite, clBlack, 1);
+    canvas.drawGlyph(wide, symbols, u'x', clNone);
     EXPECT_TRUE(canvas.calls.empty());
 }
 

@@ -227,6 +227,17 @@ public:
             std::to_string(tileSize.height));
     }
 
+    printing::MetafileCanvas& beginCustomDraw(const Rect& bounds) override
+    {
+        log("beginCustomDraw " + str(bounds));
+        m_recorder = printing::MetafileCanvas();
+        return m_recorder;
+    }
+    void endCustomDraw() override
+    {
+        log("endCustomDraw " + std::to_string(m_recorder.metafile().records.size()) + " records");
+    }
+
     // The log lines that start with prefix.
     std::vector<std::string> callsStartingWith(const std::string& prefix) const
     {
@@ -250,6 +261,8 @@ private:
         Rect clip;
         Transform transform;
     };
+
+    printing::MetafileCanvas m_recorder;
 
     void log(std::string line) { calls.push_back(std::move(line)); }
     Rect toPage(const Rect& r) const
