@@ -6,6 +6,7 @@
 #include "barcode/symbology/qr_code_symbology.h"
 #include "cli/excerpt.h"
 #include "cli/symbol_notes.h"
+#include "graphics/canvas.h"
 #include "pdf/byte_sink.h"
 #include "pdf/pdf_report_export_options.h"
 #include "pdf/pdf_report_export_provider.h"
@@ -29,6 +30,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #ifndef BRINDLE_VERSION
 #define BRINDLE_VERSION "unknown"
@@ -47,6 +49,39 @@ std::string narrow(std::u16string_view text)
 {
     return std::string(text.begin(), text.end()); // the messages are ASCII
 }
+
+// Draws nothing: painting the control through it says whether the symbology takes the text,
+// as painting the picture would, without making the picture.
+class DryRunCanvas final : public Canvas
+{
+public:
+    void saveState() override { m_saved.push_back(m_state); }
+    void restoreState() override
+    {
+        if (m_saved.empty())
+            return;
+        m_state = m_saved.back();
+        m_saved.pop_back();
+    }
+    void setWorldTransform(const Transform& transform) override { m_state.transform = transform; }
+    Transform worldTransform() const override { return m_state.transform; }
+    Color brushColor() const override { return m_state.brush; }
+    void setBrushColor(Color color) override { m_state.brush = color; }
+    const Font& font() const override { return m_state.font; }
+    void setFont(const Font& font) override { m_state.font = font; }
+    void fillRect(const Rect&) override {}
+    void drawTextLine(int, int, std::u16string_view, const Rect*) override {}
+
+private:
+    struct State
+    {
+        Transform transform;
+        Color brush = clBlack;
+        Font font;
+    };
+    State m_state;
+    std::vector<State> m_saved;
+};
 
 class FileDescriptor
 {
@@ -493,12 +528,11 @@ int writePdf(BarCode& control, const Options& options, std::istream& in, std::os
         return exitCannotEncode;
     }
     control.setSize(int32_t(size.width), int32_t(size.height));
-    // Painted once as the picture would be, so that a text the symbology cannot take is said as
+    // Laid out once as the picture would be, so that a text the symbology cannot take is said as
     // for the pictures rather than ending in an empty page.
-    Bitmap check;
-    assignTo(control, check);
-    if (control.barCodeErrorType() != BarCodeErrorType::bceNone)
-        return reportCannotEncode(control.barCodeErrorType(), err);
+    DryRunCanvas check;
+    if (const BarCodeErrorType error = control.paint(check); error != BarCodeErrorType::bceNone)
+        return reportCannotEncode(error, err);
 
     installPdfFontServices();
     printing::BarCodeReportLink link(&control);

@@ -53,6 +53,9 @@ public:
         return true;
     }
 
+    // Back to the initial state, whatever the last conversion left half done.
+    void reset() { iconv(m_handle, nullptr, nullptr, nullptr, nullptr); }
+
 private:
     iconv_t m_handle;
 };
@@ -136,14 +139,18 @@ const CodePageTable& codePageTable(int codePage)
     if (table)
         return *table;
     auto built = std::make_unique<CodePageTable>();
+    if (codePage == kSymbolCodePage)
+    {
+        for (int b = 0; b < 256; ++b)
+            (*built)[b] = char32_t(b);
+        table = std::move(built);
+        return *table;
+    }
+    // One converter for all bytes: opening one loads the system's conversion module each time.
+    Converter converter(codePage, false);
     for (int b = 0; b < 256; ++b)
     {
-        if (codePage == kSymbolCodePage)
-        {
-            (*built)[b] = char32_t(b);
-            continue;
-        }
-        Converter converter(codePage, false);
+        converter.reset();
         const char byte = char(b);
         const char* in = &byte;
         size_t inLeft = 1;

@@ -63,6 +63,8 @@ TEST(PdfCodePageTest, TablesGiveTheCharacterOfEachByte)
     // A lead byte alone is no character.
     EXPECT_EQ(codePageTable(932)[0x82], kNoCharacter);
     EXPECT_EQ(codePageTable(932)[0x41], U'A');
+    // After a row of lead bytes, a single-byte katakana still reads alone.
+    EXPECT_EQ(codePageTable(932)[0xA1], U'\uFF61');
     EXPECT_EQ(codePageTable(kSymbolCodePage)[0xF0], U'\u00F0');
 }
 
