@@ -183,6 +183,30 @@ TEST_F(ToolPdf, PasswordsOnTheCommandLineAreRefusedPointingAtTheFiles)
     EXPECT_FALSE(fs::exists(dir / "x.pdf"));
 }
 
+TEST_F(ToolPdf, ATextThatCannotBeEncodedLeavesAnExistingDocumentAlone)
+{
+    const fs::path file = temp.write("keep.pdf", "precious");
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--mode", "alphanumeric", "lower case"}, "brindleqr: Invalid characters in the text\n"},
+        {{"--qr-version", "1", std::string(100, 'x')}, "brindleqr: Invalid text format\n"},
+        {{"-s", "ean13", "12345x"}, "brindleqr: Invalid characters in the text\n"},
+        {{"--size", "10x10", "Hello"}, "brindleqr: The control is too narrow to display a barcode\n"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> args{"-o", file.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(tool(args), exitCannotEncode) << c.message;
+        EXPECT_EQ(err.str(), c.message);
+    }
+    EXPECT_EQ(readFile(file), "precious");
+    EXPECT_EQ(fs::directory_iterator(dir)->path(), file);
+}
+
 TEST_F(ToolPdf, WritesToStandardOutput)
 {
     ASSERT_EQ(tool({"--format", "pdf", "-o", "-", "Piped"}), exitWritten) << err.str();
