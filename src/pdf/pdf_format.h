@@ -15,6 +15,8 @@ namespace brindle::pdf {
 // a value that is not finite or lies beyond the +-3.403e38 readers take, rather than write
 // something else.
 std::string formatReal(double value);
+// The same, appended to text.
+void appendReal(std::string& text, double value);
 std::string formatInteger(int64_t value);
 // Red, green and blue as reals 0..1 separated by single spaces.
 std::string formatColor(Color color);

@@ -28,14 +28,15 @@ double PSPDFPageContent::pageHeight() const
 
 void PSPDFPageContent::writeCommand(std::string_view line)
 {
-    m_contentStream.insert(m_contentStream.end(), line.begin(), line.end());
-    m_contentStream.push_back('\r');
-    m_contentStream.push_back('\n');
+    writeLines(line);
+    writeLines("\r\n");
 }
 
 void PSPDFPageContent::writeLines(std::string_view lines)
 {
-    m_contentStream.insert(m_contentStream.end(), lines.begin(), lines.end());
+    // As bytes, so that the copy is one block move rather than a loop converting each char.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(lines.data());
+    m_contentStream.insert(m_contentStream.end(), bytes, bytes + lines.size());
 }
 
 std::string_view PSPDFPageContent::writtenSince(size_t offset) const
@@ -93,8 +94,16 @@ double extentY(const Rect& rect)
 
 std::string PSPDFPageContent::flippedRectangle(const Rect& rect) const
 {
-    return formatReal(rect.left) + " " + formatReal(pageHeight() - rect.bottom) + " " +
-           formatReal(extentX(rect)) + " " + formatReal(extentY(rect));
+    std::string text;
+    text.reserve(48);
+    appendReal(text, rect.left);
+    text += ' ';
+    appendReal(text, pageHeight() - rect.bottom);
+    text += ' ';
+    appendReal(text, extentX(rect));
+    text += ' ';
+    appendReal(text, extentY(rect));
+    return text;
 }
 
 void PSPDFPageContent::writeRectangle(const Rect& rect)
