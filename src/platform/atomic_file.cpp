@@ -262,10 +262,11 @@ public:
     }
 
     // durable: the data reaches the disk before the rename, so that a crash cannot leave an
-    // empty file where the old one was.
+    // empty file where the old one was. The data and the size are all that takes: the times and
+    // the rest of the inode may follow later.
     void commit(bool durable)
     {
-        if (durable && fsync(m_fd) != 0)
+        if (durable && fdatasync(m_fd) != 0)
             fail(errno);
         int fd = m_fd;
         m_fd = -1;
@@ -288,17 +289,6 @@ private:
     int m_pending = -1; // the slot in pendingFiles
     bool m_committed = false;
 };
-
-// Makes the rename itself durable; a failure here no longer puts the new file at risk of being
-// half written, so it is not reported.
-void syncFolder(const std::string& folder)
-{
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    ::close(fd);
-}
 
 } // namespace
 
@@ -329,11 +319,12 @@ void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     else
         file.setMode(0666 & ~currentUmask());
     file.write(bytes.data(), bytes.size());
-    // Only a replaced file has something to lose in a crash; a new one is not worth the two disk
-    // flushes that would dominate a script writing thousands of small pictures.
+    // Only a replaced file has something to lose in a crash, and only its data needs to be on the
+    // disk before the rename: after a crash the folder then names either the old file or the
+    // complete new one. Whether the rename itself survives a crash is left to the file system,
+    // as for any other write; flushing the folder as well would double what a script writing
+    // thousands of labels waits for, and keep nothing more safe.
     file.commit(replacing);
-    if (replacing)
-        syncFolder(folder);
 }
 
 void writeFileAtomically(const std::string& path, std::string_view text)

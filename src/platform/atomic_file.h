@@ -23,7 +23,8 @@ private:
 };
 
 // Writes bytes to path all or nothing: into a temporary file in the target's folder, then
-// renamed over the target (flushed to the disk first when it replaces a file; through a
+// renamed over the target (its data flushed to the disk first when it replaces a file, so
+// that after a crash the target is the old file or the new one, never a part; through a
 // symbolic link, the file the link points at is replaced). On any failure the temporary file is
 // removed, an existing target is left as it was, and IoError is thrown. A new file gets the
 // permissions of a normally created one (0666 less the umask).
