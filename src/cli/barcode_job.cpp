@@ -445,7 +445,6 @@ pdf::PSPDFDocumentAction documentAction(PdfPermission permission)
 bool pdfSettings(const PdfOptions& given, std::istream& in, std::ostream& err,
                  pdf::PSPDFReportExportOptions& settings)
 {
-    using Setter = void (pdf::PSPDFReportExportOptions::*)(std::u16string);
     const std::pair<const std::optional<std::string>*, const char*> texts[] = {{&given.title, "title"},
                                                                                {&given.author, "author"},
                                                                                {&given.subject, "subject"},
@@ -465,12 +464,12 @@ bool pdfSettings(const PdfOptions& given, std::istream& in, std::ostream& err,
         }
     if (given.title)
         settings.setTitle(converted[0]);
-    const Setter plain[] = {&pdf::PSPDFReportExportOptions::setAuthor,
-                            &pdf::PSPDFReportExportOptions::setSubject,
-                            &pdf::PSPDFReportExportOptions::setKeywords};
-    for (size_t i = 0; i < 3; ++i)
-        if (*texts[i + 1].first)
-            (settings.*plain[i])(converted[i + 1]);
+    if (given.author)
+        settings.setAuthor(converted[1]);
+    if (given.subject)
+        settings.setSubject(converted[2]);
+    if (given.keywords)
+        settings.setKeywords(converted[3]);
     if (given.creator)
         settings.setCreator(converted[4]);
     settings.setCompressStreams(given.compress);
