@@ -326,15 +326,18 @@ bool runPng(PngWriter& writer, PngOutput& out, const Bitmap& bitmap, const PngLa
         // A repeated row goes in as Up, all zeros, and any other row unfiltered: on samples and
         // indices that compresses better than Up, Sub or libpng's choice on every row, and unlike
         // libpng's choice it costs nothing to make. Both filters are set from the start, so that
-        // libpng keeps the row above for Up. Unfiltered data compresses best without the
-        // filtered-data strategy libpng would pick.
+        // libpng keeps the row above for Up.
         png_set_filter(writer.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
-        png_set_compression_strategy(writer.png, Z_DEFAULT_STRATEGY);
         // Below 8 bits a row is a few bytes, so the longer search of level 8 stays cheap: on a
         // version 40 QR Code it saves 2% over the default level 6 for twice the time, still a
-        // third of what 8-bit grey took at level 6. Level 9 saves 0.7% more for twice as long again.
+        // third of what 8-bit grey took at level 6; level 9 saves 0.7% more for twice as long
+        // again. There zlib's default strategy does 0.4% better than the one libpng picks for
+        // filtered rows, which in turn does up to 1.5% better on 8-bit samples.
         if (layout.bitDepth < 8)
+        {
             png_set_compression_level(writer.png, 8);
+            png_set_compression_strategy(writer.png, Z_DEFAULT_STRATEGY);
+        }
     }
     // One IDAT chunk for a typical symbol rather than one every 8 KiB.
     png_set_compression_buffer_size(writer.png, kPngChunkBytes);
