@@ -247,20 +247,29 @@ public:
 
     void put(unsigned sample, int count)
     {
-        for (; count > 0 && m_filled != 0; --count)
-            putOne(sample);
-        const int perByte = 8 / m_depth;
-        if (count >= perByte)
+        // The sample repeated across a byte: times 0xFF, 0x55, 0x11 or 0x01 for 1, 2, 4 or 8 bits.
+        const unsigned whole = sample * (0xFFu / ((1u << m_depth) - 1));
+        while (count > 0)
         {
-            // The sample repeated across a byte: times 0xFF, 0x55 or 0x11 for 1, 2 or 4 bits.
-            const auto whole = uint8_t(sample * (0xFFu / ((1u << m_depth) - 1)));
-            const size_t bytes = size_t(count / perByte);
-            std::memset(m_out, whole, bytes);
-            m_out += bytes;
-            count %= perByte;
+            if (m_filled == 0 && count * m_depth >= 8)
+            {
+                const int bytes = count * m_depth / 8;
+                std::memset(m_out, int(whole), size_t(bytes));
+                m_out += bytes;
+                count -= bytes * 8 / m_depth;
+                continue;
+            }
+            const int bits = std::min(count * m_depth, 8 - m_filled);
+            m_byte = m_byte << bits | whole >> (8 - bits);
+            m_filled += bits;
+            count -= bits / m_depth;
+            if (m_filled == 8)
+            {
+                *m_out++ = uint8_t(m_byte);
+                m_byte = 0;
+                m_filled = 0;
+            }
         }
-        for (; count > 0; --count)
-            putOne(sample);
     }
     void finish()
     {
@@ -269,18 +278,6 @@ public:
     }
 
 private:
-    void putOne(unsigned sample)
-    {
-        m_byte = m_byte << m_depth | sample;
-        m_filled += m_depth;
-        if (m_filled == 8)
-        {
-            *m_out++ = uint8_t(m_byte);
-            m_byte = 0;
-            m_filled = 0;
-        }
-    }
-
     uint8_t* m_out;
     int m_depth;
     unsigned m_byte = 0;
