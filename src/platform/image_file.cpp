@@ -4,7 +4,10 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@ namespace brindle {
 namespace {
 
 constexpr uint32_t kPixelsPerMetre = 3780; // 96 dots per inch
+constexpr size_t kPngChunkBytes = 64 * 1024;
 
 void requireEncodable(const Bitmap& bitmap, const char* format)
 {
@@ -69,39 +73,289 @@ void onPngWrite(png_structp png, png_bytep data, size_t length)
 
 void onPngFlush(png_structp) {}
 
-// Most pictures are black on white with grey text edges; as one grey channel they take a third
-// of the data to compress. Empty when a pixel has colour.
-std::vector<uint8_t> greyPixels(const Bitmap& bitmap)
+// A barcode picture has few colours: the bars and the background, and with its text the blends
+// between them that smoothing draws. Written with one small sample for each of those colours, it
+// takes a fraction of the data to compress that 24-bit pixels take.
+constexpr int kMaxPaletteColours = 256;
+
+Color colourAt(const uint8_t* pixel)
 {
-    const std::vector<uint8_t>& rgb = bitmap.pixels();
-    std::vector<uint8_t> grey(rgb.size() / 3);
-    for (size_t i = 0, p = 0; p < grey.size(); i += 3, ++p)
-    {
-        if (rgb[i] != rgb[i + 1] || rgb[i] != rgb[i + 2])
-            return {};
-        grey[p] = rgb[i];
-    }
-    return grey;
+    return rgb(pixel[0], pixel[1], pixel[2]);
 }
 
-// grey: the picture as one channel, or empty to write it as RGB. Nothing with a destructor may
-// be created here, since libpng reports errors by a long jump back to the setjmp.
-bool runPng(PngWriter& writer, PngOutput& out, const Bitmap& bitmap, const std::vector<uint8_t>& grey)
+// The colours of a picture, in the order they first appear from the top left, so that
+// the background comes first; at most kMaxPaletteColours of them.
+class ColourTable
+{
+public:
+    // The colour's position in colours(); -1 when it is not there.
+    int find(Color colour) const
+    {
+        for (uint32_t slot = hash(colour);; slot = (slot + 1) & kSlotMask)
+        {
+            if (m_keys[slot] == colour + 1)
+                return m_positions[slot];
+            if (m_keys[slot] == 0)
+                return -1;
+        }
+    }
+    // False, and nothing added, when the table is full.
+    bool add(Color colour)
+    {
+        if (m_colours.size() == kMaxPaletteColours)
+            return false;
+        uint32_t slot = hash(colour);
+        while (m_keys[slot] != 0)
+            slot = (slot + 1) & kSlotMask;
+        m_keys[slot] = colour + 1;
+        m_positions[slot] = uint16_t(m_colours.size());
+        m_colours.push_back(colour);
+        return true;
+    }
+    const std::vector<Color>& colours() const { return m_colours; }
+
+private:
+    // Twice as many slots as colours keeps probe runs short.
+    static constexpr uint32_t kSlots = 2 * kMaxPaletteColours;
+    static constexpr uint32_t kSlotMask = kSlots - 1;
+    static uint32_t hash(Color colour) { return (colour * 0x9E3779B1u) >> 23; } // top 9 bits
+
+    uint32_t m_keys[kSlots] = {}; // colour + 1; 0 marks a free slot
+    uint16_t m_positions[kSlots] = {};
+    std::vector<Color> m_colours;
+};
+
+// How the picture goes into the file: colour type, bit depth and, for each colour in the table,
+// the sample written for it (its palette index or grey level).
+struct PngLayout
+{
+    int colourType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    std::vector<png_color> palette;
+    std::vector<uint8_t> samples; // by position in the colour table
+    size_t rowBytes = 0;
+};
+
+// Rows that repeat the row above; bars and modules repeat theirs many times over.
+std::vector<uint8_t> repeatedRows(const Bitmap& bitmap)
+{
+    std::vector<uint8_t> repeats(size_t(bitmap.height()), 0);
+    const size_t bytes = size_t(bitmap.width()) * 3;
+    for (int y = 1; y < bitmap.height(); ++y)
+        repeats[size_t(y)] = std::memcmp(bitmap.row(y), bitmap.row(y - 1), bytes) == 0;
+    return repeats;
+}
+
+// The first pixel after x, in a row of width pixels, whose colour differs from x's; width when
+// the run goes to the end. A pixel has the colour of the one before it when each of its bytes
+// equals the byte three places back, which eight bytes at a time are quick to check.
+int runEnd(const uint8_t* row, int x, int width)
+{
+    const size_t end = size_t(width) * 3;
+    size_t i = size_t(x) * 3 + 3;
+    for (; i + 8 <= end; i += 8)
+    {
+        uint64_t here;
+        uint64_t back;
+        std::memcpy(&here, row + i, 8);
+        std::memcpy(&back, row + i - 3, 8);
+        if (here != back)
+        {
+            const uint64_t differ = here ^ back;
+            i += size_t(std::endian::native == std::endian::little ? std::countr_zero(differ)
+                                                                   : std::countl_zero(differ)) /
+                 8;
+            return int(i / 3);
+        }
+    }
+    while (i < end && row[i] == row[i - 3])
+        ++i;
+    return int(i / 3);
+}
+
+// False as soon as the picture has more colours than the table holds.
+bool collectColours(const Bitmap& bitmap, const std::vector<uint8_t>& repeats, ColourTable& table)
+{
+    for (int y = 0; y < bitmap.height(); ++y)
+    {
+        if (repeats[size_t(y)])
+            continue;
+        const uint8_t* row = bitmap.row(y);
+        for (int x = 0; x < bitmap.width(); x = runEnd(row, x, bitmap.width()))
+        {
+            const Color colour = colourAt(row + size_t(x) * 3);
+            if (table.find(colour) < 0 && !table.add(colour))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool isGrey(Color colour)
+{
+    return redOf(colour) == greenOf(colour) && redOf(colour) == blueOf(colour);
+}
+
+// The smallest form that keeps every pixel: 1-bit grey for black and white, a palette of 1, 2, 4
+// or 8 bits for up to 256 colours, except 8-bit grey for more than 16 greys (grey levels of
+// smoothed text compress better than their indices), and 24-bit RGB beyond that.
+PngLayout choosePngLayout(const Bitmap& bitmap, const std::vector<uint8_t>& repeats, ColourTable& table)
+{
+    PngLayout layout;
+    if (collectColours(bitmap, repeats, table))
+    {
+        const std::vector<Color>& colours = table.colours();
+        const size_t count = colours.size();
+        const bool grey = std::all_of(colours.begin(), colours.end(), isGrey);
+        const bool blackAndWhite =
+            std::all_of(colours.begin(), colours.end(), [](Color c) { return c == clBlack || c == clWhite; });
+        if (count <= 2 && blackAndWhite)
+        {
+            layout.colourType = PNG_COLOR_TYPE_GRAY;
+            layout.bitDepth = 1;
+            for (Color c : colours)
+                layout.samples.push_back(c == clBlack ? 0 : 1);
+        }
+        else if (grey && count > 16)
+        {
+            layout.colourType = PNG_COLOR_TYPE_GRAY;
+            for (Color c : colours)
+                layout.samples.push_back(redOf(c));
+        }
+        else
+        {
+            layout.colourType = PNG_COLOR_TYPE_PALETTE;
+            layout.bitDepth = count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8;
+            for (size_t i = 0; i < count; ++i)
+            {
+                layout.palette.push_back(
+                    png_color{redOf(colours[i]), greenOf(colours[i]), blueOf(colours[i])});
+                layout.samples.push_back(uint8_t(i));
+            }
+        }
+    }
+    const int channels = layout.colourType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    layout.rowBytes = (size_t(bitmap.width()) * size_t(channels * layout.bitDepth) + 7) / 8;
+    return layout;
+}
+
+// Samples of 1, 2, 4 or 8 bits packed into bytes, first sample in the high bits, a run at a time.
+class SamplePacker
+{
+public:
+    SamplePacker(uint8_t* out, int depth) : m_out(out), m_depth(depth) {}
+
+    void put(unsigned sample, int count)
+    {
+        // The sample repeated across a byte: times 0xFF, 0x55, 0x11 or 0x01 for 1, 2, 4 or 8 bits.
+        const unsigned whole = sample * (0xFFu / ((1u << m_depth) - 1));
+        while (count > 0)
+        {
+            if (m_filled == 0 && count * m_depth >= 8)
+            {
+                const int bytes = count * m_depth / 8;
+                std::memset(m_out, int(whole), size_t(bytes));
+                m_out += bytes;
+                count -= bytes * 8 / m_depth;
+                continue;
+            }
+            const int bits = std::min(count * m_depth, 8 - m_filled);
+            m_byte = m_byte << bits | whole >> (8 - bits);
+            m_filled += bits;
+            count -= bits / m_depth;
+            if (m_filled == 8)
+            {
+                *m_out++ = uint8_t(m_byte);
+                m_byte = 0;
+                m_filled = 0;
+            }
+        }
+    }
+    void finish()
+    {
+        if (m_filled != 0)
+            *m_out = uint8_t(m_byte << (8 - m_filled));
+    }
+
+private:
+    uint8_t* m_out;
+    int m_depth;
+    unsigned m_byte = 0;
+    int m_filled = 0; // bits in m_byte
+};
+
+// The picture's row as samples of layout.bitDepth bits into row.
+void packRow(const uint8_t* pixels, int width, const PngLayout& layout, const ColourTable& table,
+             uint8_t* row)
+{
+    SamplePacker packer(row, layout.bitDepth);
+    for (int x = 0; x < width;)
+    {
+        const int end = runEnd(pixels, x, width);
+        packer.put(layout.samples[size_t(table.find(colourAt(pixels + size_t(x) * 3)))], end - x);
+        x = end;
+    }
+    packer.finish();
+}
+
+// row: room for one row of samples; unused for RGB. Nothing with a destructor may be created here,
+// since libpng reports errors by a long jump back to the setjmp.
+bool runPng(PngWriter& writer, PngOutput& out, const Bitmap& bitmap, const PngLayout& layout,
+            const ColourTable& table, const std::vector<uint8_t>& repeats, uint8_t* row)
 {
     if (setjmp(png_jmpbuf(writer.png)))
         return false;
     png_set_write_fn(writer.png, &out, onPngWrite, onPngFlush);
-    png_set_IHDR(writer.png, writer.info, png_uint_32(bitmap.width()), png_uint_32(bitmap.height()), 8,
-                 grey.empty() ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Bars repeat row after row, which the Up filter turns into zeros; trying every filter on
-    // every row costs more than the rest of drawing and saving a symbol.
-    png_set_filter(writer.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_IHDR(writer.png, writer.info, png_uint_32(bitmap.width()), png_uint_32(bitmap.height()),
+                 layout.bitDepth, layout.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!layout.palette.empty())
+        png_set_PLTE(writer.png, writer.info, layout.palette.data(), int(layout.palette.size()));
+    const bool rgb = layout.colourType == PNG_COLOR_TYPE_RGB;
+    if (rgb)
+    {
+        // Repeated rows turn into zeros under Up, which suits gradients too; trying every filter
+        // on every row costs more than the rest of drawing and saving a symbol.
+        png_set_filter(writer.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    }
+    else
+    {
+        // A repeated row goes in as Up, all zeros, and any other row unfiltered: on samples and
+        // indices that compresses better than Up, Sub or libpng's choice on every row, and unlike
+        // libpng's choice it costs nothing to make. Both filters are set from the start, so that
+        // libpng keeps the row above for Up.
+        png_set_filter(writer.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
+        // Below 8 bits a row is a few bytes, so the longer search of level 8 stays cheap: on a
+        // version 40 QR Code it saves 2% over the default level 6 for twice the time, still a
+        // third of what 8-bit grey took at level 6; level 9 saves 0.7% more for twice as long
+        // again. There zlib's default strategy does 0.4% better than the one libpng picks for
+        // filtered rows, which in turn does up to 1.5% better on 8-bit samples.
+        if (layout.bitDepth < 8)
+        {
+            png_set_compression_level(writer.png, 8);
+            png_set_compression_strategy(writer.png, Z_DEFAULT_STRATEGY);
+        }
+    }
+    // One IDAT chunk for a typical symbol rather than one every 8 KiB.
+    png_set_compression_buffer_size(writer.png, kPngChunkBytes);
     png_set_pHYs(writer.png, writer.info, kPixelsPerMetre, kPixelsPerMetre, PNG_RESOLUTION_METER);
     png_write_info(writer.png, writer.info);
     for (int y = 0; y < bitmap.height(); ++y)
-        png_write_row(writer.png,
-                      grey.empty() ? bitmap.row(y) : grey.data() + size_t(y) * size_t(bitmap.width()));
+    {
+        if (rgb)
+        {
+            png_write_row(writer.png, bitmap.row(y));
+            continue;
+        }
+        // The first row goes with both filters set, which libpng needs to start keeping rows; the
+        // row above it counts as zeros, so both give it the same bytes.
+        if (y > 0)
+            png_set_filter(writer.png, PNG_FILTER_TYPE_BASE,
+                           repeats[size_t(y)] ? PNG_FILTER_UP : PNG_FILTER_NONE);
+        if (!repeats[size_t(y)])
+            packRow(bitmap.row(y), bitmap.width(), layout, table, row);
+        png_write_row(writer.png, row);
+    }
     png_write_end(writer.png, nullptr);
     return true;
 }
@@ -197,8 +451,11 @@ std::vector<uint8_t> encodePng(const Bitmap& bitmap)
     writer.info = png_create_info_struct(writer.png);
     if (!writer.info)
         throw std::bad_alloc();
-    const std::vector<uint8_t> grey = greyPixels(bitmap);
-    if (!runPng(writer, out, bitmap, grey))
+    const std::vector<uint8_t> repeats = repeatedRows(bitmap);
+    ColourTable table;
+    const PngLayout layout = choosePngLayout(bitmap, repeats, table);
+    std::vector<uint8_t> row(layout.colourType == PNG_COLOR_TYPE_RGB ? 0 : layout.rowBytes);
+    if (!runPng(writer, out, bitmap, layout, table, repeats, row.data()))
         throw std::runtime_error(std::string("PNG encoding failed: ") + out.error);
     return std::move(out.bytes);
 }

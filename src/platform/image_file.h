@@ -22,7 +22,10 @@ constexpr int kDefaultJpegQuality = 90;
 // Encoders of a picture as a file's bytes, written at 96 dots per inch. They throw
 // std::invalid_argument for an empty picture, one too large for the format or a quality outside
 // 1..100, and std::runtime_error when the codec fails.
-std::vector<uint8_t> encodePng(const Bitmap& bitmap); // 24-bit RGB, or 8-bit grey when every pixel is grey
+// PNG in the smallest form that keeps every pixel: 1-bit grey for black and white, a 1-, 2-, 4- or
+// 8-bit palette for up to 256 colours (first colour from the top left first), 8-bit grey for more
+// than 16 greys, else 24-bit RGB.
+std::vector<uint8_t> encodePng(const Bitmap& bitmap);
 std::vector<uint8_t> encodeJpeg(const Bitmap& bitmap, int quality = kDefaultJpegQuality); // baseline, 4:4:4
 std::vector<uint8_t> encodeBmp(const Bitmap& bitmap); // 24-bit, bottom-up, BITMAPINFOHEADER
 std::vector<uint8_t> encodeImage(const Bitmap& bitmap, ImageFormat format);

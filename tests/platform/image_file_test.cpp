@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace brindle {
@@ -19,11 +20,6 @@ Bitmap gradient(int width, int height)
         for (int x = 0; x < width; ++x)
             bitmap.setPixel(x, y, rgb(uint8_t(x * 30 + 1), uint8_t(y * 40 + 2), uint8_t(x * 7 + y * 11 + 3)));
     return bitmap;
-}
-
-uint32_t be32(const std::vector<uint8_t>& b, size_t at)
-{
-    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at)
@@ -51,30 +47,147 @@ std::vector<uint8_t> decodePngAsRgb(const std::vector<uint8_t>& png)
     return pixels;
 }
 
-TEST(ImageFileTest, AColourPngIs24BitRgbThatLibpngReadsBack)
+// What libpng's own reader finds in a PNG's header chunks.
+struct PngHeader
 {
-    const Bitmap original = gradient(7, 5);
-    const std::vector<uint8_t> png = encodePng(original);
+    int colourType = -1;
+    int bitDepth = 0;
+    std::vector<Color> palette;
+    png_uint_32 xPixelsPerUnit = 0;
+    png_uint_32 yPixelsPerUnit = 0;
+    int unit = -1;
+};
 
-    ASSERT_GT(png.size(), 33u);
-    EXPECT_EQ(be32(png, 16), 7u); // IHDR width, height, bit depth, colour type 2 (RGB)
-    EXPECT_EQ(be32(png, 20), 5u);
-    EXPECT_EQ(png[24], 8);
-    EXPECT_EQ(png[25], 2);
+struct PngSource
+{
+    const std::vector<uint8_t>* bytes;
+    size_t at = 0;
+};
 
-    EXPECT_EQ(decodePngAsRgb(png), original.pixels());
+bool readPngHeader(const std::vector<uint8_t>& png, PngHeader& header)
+{
+    png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(read);
+    PngSource source{&png};
+    if (setjmp(png_jmpbuf(read)))
+    {
+        png_destroy_read_struct(&read, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(read, &source, [](png_structp p, png_bytep data, size_t length) {
+        auto* from = static_cast<PngSource*>(png_get_io_ptr(p));
+        if (length > from->bytes->size() - from->at)
+            png_error(p, "truncated");
+        std::memcpy(data, from->bytes->data() + from->at, length);
+        from->at += length;
+    });
+    png_read_info(read, info);
+    header.colourType = png_get_color_type(read, info);
+    header.bitDepth = png_get_bit_depth(read, info);
+    png_colorp palette = nullptr;
+    int count = 0;
+    if (png_get_PLTE(read, info, &palette, &count) != 0)
+        for (int i = 0; i < count; ++i)
+            header.palette.push_back(rgb(palette[i].red, palette[i].green, palette[i].blue));
+    png_get_pHYs(read, info, &header.xPixelsPerUnit, &header.yPixelsPerUnit, &header.unit);
+    png_destroy_read_struct(&read, &info, nullptr);
+    return true;
 }
 
-TEST(ImageFileTest, AGreyPictureIsWrittenAsOneGreyChannelWithTheSamePixels)
+// Runs of 1 to 23 pixels, the first runs in colours' order and the rest of them at random, with
+// every third row a copy of the row above as bars and modules repeat theirs.
+Bitmap runsOf(const std::vector<Color>& colours, int width, int height)
 {
-    Bitmap original(6, 4, clWhite);
-    for (int x = 0; x < 6; ++x)
-        original.setPixel(x, x % 4, rgb(uint8_t(40 * x), uint8_t(40 * x), uint8_t(40 * x)));
-    const std::vector<uint8_t> png = encodePng(original);
-    ASSERT_GT(png.size(), 33u);
-    EXPECT_EQ(png[25], 0); // colour type 0: grey
+    Bitmap bitmap(width, height);
+    uint32_t random = 12345;
+    const auto next = [&random](uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % below;
+    };
+    size_t run = 0;
+    int left = 0;
+    Color colour = colours[0];
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            if (y % 3 == 2)
+            {
+                bitmap.setPixel(x, y, bitmap.pixel(x, y - 1));
+                continue;
+            }
+            if (left == 0)
+            {
+                colour = run < colours.size() ? colours[run] : colours[next(uint32_t(colours.size()))];
+                ++run;
+                left = int(next(23)) + 1;
+            }
+            bitmap.setPixel(x, y, colour);
+            --left;
+        }
+    return bitmap;
+}
 
-    EXPECT_EQ(decodePngAsRgb(png), original.pixels());
+std::vector<Color> distinctColours(int count, bool grey)
+{
+    std::vector<Color> colours;
+    for (int i = 0; i < count; ++i)
+        colours.push_back(grey ? rgb(uint8_t(i * 7), uint8_t(i * 7), uint8_t(i * 7))
+                               : rgb(uint8_t(i * 5 + 1), uint8_t(i * 3 + 100), uint8_t(255 - i / 2)));
+    return colours;
+}
+
+TEST(ImageFileTest, PngKeepsEveryPixelInTheSmallestFormThatHoldsTheColours)
+{
+    const Color cream = rgb(245, 230, 200);
+    const Color navy = rgb(26, 60, 143);
+    struct Case
+    {
+        const char* name;
+        std::vector<Color> colours; // in the order they first appear
+        int width;
+        int height;
+        int colourType;
+        int bitDepth;
+    };
+    const Case cases[] = {
+        {"black on white", {clWhite, clBlack}, 61, 30, PNG_COLOR_TYPE_GRAY, 1},
+        {"white on black", {clBlack, clWhite}, 61, 30, PNG_COLOR_TYPE_GRAY, 1},
+        {"white alone", {clWhite}, 13, 4, PNG_COLOR_TYPE_GRAY, 1},
+        {"one pixel", {clBlack}, 1, 1, PNG_COLOR_TYPE_GRAY, 1},
+        {"two colours", {cream, navy}, 61, 30, PNG_COLOR_TYPE_PALETTE, 1},
+        {"grey and black", {rgb(128, 128, 128), clBlack}, 61, 30, PNG_COLOR_TYPE_PALETTE, 1},
+        {"one colour", {navy}, 13, 4, PNG_COLOR_TYPE_PALETTE, 1},
+        {"one row", {cream, navy}, 61, 1, PNG_COLOR_TYPE_PALETTE, 1},
+        {"one column", {cream, navy}, 1, 30, PNG_COLOR_TYPE_PALETTE, 1},
+        {"three colours", distinctColours(3, false), 61, 30, PNG_COLOR_TYPE_PALETTE, 2},
+        {"four colours", distinctColours(4, false), 61, 30, PNG_COLOR_TYPE_PALETTE, 2},
+        {"five colours", distinctColours(5, false), 61, 30, PNG_COLOR_TYPE_PALETTE, 4},
+        {"sixteen greys", distinctColours(16, true), 61, 30, PNG_COLOR_TYPE_PALETTE, 4},
+        {"seventeen greys", distinctColours(17, true), 61, 30, PNG_COLOR_TYPE_GRAY, 8},
+        {"seventeen colours", distinctColours(17, false), 61, 30, PNG_COLOR_TYPE_PALETTE, 8},
+        {"256 colours", distinctColours(256, false), 61, 90, PNG_COLOR_TYPE_PALETTE, 8},
+        {"257 colours", distinctColours(257, false), 61, 90, PNG_COLOR_TYPE_RGB, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Bitmap original = runsOf(c.colours, c.width, c.height);
+        const std::vector<uint8_t> png = encodePng(original);
+
+        PngHeader header;
+        ASSERT_TRUE(readPngHeader(png, header));
+        EXPECT_EQ(header.colourType, c.colourType);
+        EXPECT_EQ(header.bitDepth, c.bitDepth);
+        if (c.colourType == PNG_COLOR_TYPE_PALETTE)
+        {
+            EXPECT_EQ(header.palette, c.colours);
+        }
+        EXPECT_EQ(header.xPixelsPerUnit, 3780u); // 96 dots per inch
+        EXPECT_EQ(header.yPixelsPerUnit, 3780u);
+        EXPECT_EQ(header.unit, PNG_RESOLUTION_METER);
+
+        EXPECT_EQ(decodePngAsRgb(png), original.pixels());
+    }
 }
 
 struct DecodedJpeg
