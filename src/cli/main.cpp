@@ -1,5 +1,7 @@
 #include "cli/barcode_job.h"
 #include "platform/atomic_file.h"
+#include "platform/font_engine.h"
+#include "platform/font_face_cache.h"
 
 #include <exception>
 #include <iostream>
@@ -9,6 +11,9 @@ int main(int argc, char** argv)
     std::ios::sync_with_stdio(false);
     // An interrupted run leaves no temporary file behind.
     brindle::removeTemporaryFilesOnSignals();
+    // One run per label: the face found for the last label serves this one without starting
+    // fontconfig, while nothing it came from has changed.
+    brindle::FontEngine::shared()->enableFaceCache(brindle::FontFaceCache::forUser());
     try
     {
         return brindle::cli::run(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,

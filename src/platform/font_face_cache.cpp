@@ -1,0 +1,534 @@
+#include "platform/font_face_cache.h"
+
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace brindle {
+
+namespace {
+
+constexpr std::string_view kHeader = "brindleqr font faces 1\n";
+// Bounds on what is read: the real file is a few kilobytes.
+constexpr size_t kMaxFileBytes = size_t(1) << 20;
+constexpr size_t kMaxWatched = 4096;
+constexpr size_t kMaxFaces = 64;
+constexpr size_t kMaxWordBytes = 4096;
+// File systems stamp times from a clock that lags by up to a tick, some only to the second or
+// two (FAT), and network file systems from the server's clock: a change this close to the start
+// of fontconfig's reading may have come after it.
+constexpr time_t kChangeMarginSeconds = 2;
+
+void appendNumber(std::string& out, unsigned long long value, int base = 10)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, base);
+    out.append(buffer, result.ptr);
+}
+
+// The stat identity of a path: "-" when absent, "!errno" when it cannot be had. Every run checks
+// dozens of these, so they are built without printf.
+std::string signature(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "-" : "!" + std::to_string(errno);
+    std::string out;
+    out.reserve(96);
+    appendNumber(out, st.st_dev, 16);
+    out += ':';
+    appendNumber(out, st.st_ino, 16);
+    out += ':';
+    appendNumber(out, st.st_mode, 8);
+    out += ':';
+    appendNumber(out, (unsigned long long)st.st_size);
+    for (const timespec& t : {st.st_mtim, st.st_ctim})
+    {
+        out += ':';
+        if (t.tv_sec < 0)
+            out += '-';
+        appendNumber(out, (unsigned long long)(t.tv_sec < 0 ? -t.tv_sec : t.tv_sec));
+        out += '.';
+        appendNumber(out, (unsigned long long)t.tv_nsec);
+    }
+    return out;
+}
+
+// Whether path changed at or after since, less the margin; absent paths have no time.
+bool changedSince(const std::string& path, timespec since)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    return st.st_ctim.tv_sec >= since.tv_sec - kChangeMarginSeconds ||
+           st.st_mtim.tv_sec >= since.tv_sec - kChangeMarginSeconds;
+}
+
+// Words of the file are separated by spaces and lines; each is ':' and its bytes with spaces,
+// controls and '%' written as %XX, so that names and paths of any bytes read back whole.
+void putWord(std::string& out, std::string_view word)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += ' ';
+    out += ':';
+    for (unsigned char c : word)
+    {
+        if (c <= 0x20 || c == 0x7F || c == '%')
+        {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+        else
+            out += char(c);
+    }
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::string> decodeWord(std::string_view word)
+{
+    if (word.empty() || word[0] != ':' || word.size() > 3 * kMaxWordBytes + 1)
+        return std::nullopt;
+    std::string result;
+    result.reserve(word.size() - 1);
+    size_t i = 1;
+    while (i < word.size())
+    {
+        const size_t escape = std::min(word.find('%', i), word.size());
+        result.append(word.substr(i, escape - i));
+        if (escape == word.size())
+            break;
+        if (escape + 2 >= word.size())
+            return std::nullopt;
+        const int high = hexDigit(word[escape + 1]);
+        const int low = hexDigit(word[escape + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        result += char(high * 16 + low);
+        i = escape + 3;
+    }
+    if (result.size() > kMaxWordBytes)
+        return std::nullopt;
+    return result;
+}
+
+std::vector<std::string_view> splitWords(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    size_t start = 0;
+    while (start <= line.size())
+    {
+        const size_t end = std::min(line.find(' ', start), line.size());
+        words.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+std::optional<int> decodeInt(std::string_view word)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<bool> decodeFlag(std::string_view word)
+{
+    if (word == "0" || word == "1")
+        return word == "1";
+    return std::nullopt;
+}
+
+uint64_t checksum(std::string_view bytes)
+{
+    uint64_t hash = 0xcbf29ce484222325ULL; // FNV-1a
+    for (unsigned char c : bytes)
+        hash = (hash ^ c) * 0x100000001b3ULL;
+    return hash;
+}
+
+std::string hex(uint64_t value)
+{
+    char buffer[17];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, 16);
+    return std::string(buffer, result.ptr);
+}
+
+// The whole file when it is this user's regular file, writable by nobody else, and small.
+std::optional<std::string> readOwnFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    std::string bytes;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+              (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && size_t(st.st_size) <= kMaxFileBytes;
+    if (ok)
+    {
+        bytes.resize(size_t(st.st_size));
+        size_t done = 0;
+        while (done < bytes.size())
+        {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += size_t(n);
+        }
+        ok = done == bytes.size();
+    }
+    ::close(fd);
+    return ok ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
+}
+
+// The folder for the file, created as the XDG rules ask (0700); false when it is not this user's
+// own folder, writable by nobody else.
+bool ensureOwnFolder(const std::string& folder)
+{
+    const size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0)
+        ::mkdir(folder.substr(0, slash).c_str(), 0700); // the cache home; exists on most systems
+    ::mkdir(folder.c_str(), 0700);
+    struct stat st;
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+const char* environmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+void addStrings(std::vector<std::string>& out, FcStrList* list)
+{
+    if (!list)
+        return;
+    while (FcChar8* item = FcStrListNext(list))
+        out.emplace_back(reinterpret_cast<const char*>(item));
+    FcStrListDone(list);
+}
+
+} // namespace
+
+struct FontFaceCache::Contents
+{
+    struct Face
+    {
+        FaceRequest request;
+        CachedFace face;
+        std::string signature; // of face.resolved.file
+    };
+
+    std::string environment;
+    std::vector<std::pair<std::string, std::string>> watched; // path, signature
+    std::vector<Face> faces;
+
+    std::string serialize() const
+    {
+        std::string out(kHeader);
+        out += "environment";
+        putWord(out, environment);
+        out += '\n';
+        for (const auto& [path, sig] : watched)
+        {
+            out += "watch";
+            putWord(out, path);
+            putWord(out, sig);
+            out += '\n';
+        }
+        for (const Face& f : faces)
+        {
+            out += "face";
+            putWord(out, f.request.family);
+            out += f.request.bold ? " 1" : " 0";
+            out += f.request.italic ? " 1" : " 0";
+            putWord(out, f.face.resolved.family);
+            putWord(out, f.face.resolved.style);
+            putWord(out, f.face.resolved.file);
+            out += ' ' + std::to_string(f.face.resolved.index);
+            out += f.face.embolden ? " 1" : " 0";
+            out += f.face.oblique ? " 1" : " 0";
+            putWord(out, f.signature);
+            out += '\n';
+        }
+        out += "end " + hex(checksum(out)) + "\n";
+        return out;
+    }
+
+    static std::optional<Contents> parse(std::string_view bytes)
+    {
+        if (!bytes.starts_with(kHeader) || !bytes.ends_with('\n'))
+            return std::nullopt;
+        const size_t endLine = bytes.rfind("\nend ");
+        if (endLine == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view body = bytes.substr(0, endLine + 1);
+        if (bytes.substr(endLine + 1) != "end " + hex(checksum(body)) + "\n")
+            return std::nullopt;
+
+        Contents contents;
+        bool sawEnvironment = false;
+        size_t start = kHeader.size();
+        while (start < body.size())
+        {
+            const size_t end = body.find('\n', start);
+            const std::vector<std::string_view> words = splitWords(body.substr(start, end - start));
+            start = end + 1;
+            if (words[0] == "environment" && words.size() == 2 && !sawEnvironment)
+            {
+                auto value = decodeWord(words[1]);
+                if (!value)
+                    return std::nullopt;
+                contents.environment = std::move(*value);
+                sawEnvironment = true;
+            }
+            else if (words[0] == "watch" && words.size() == 3 && contents.watched.size() < kMaxWatched)
+            {
+                auto path = decodeWord(words[1]);
+                auto sig = decodeWord(words[2]);
+                if (!path || !sig)
+                    return std::nullopt;
+                contents.watched.emplace_back(std::move(*path), std::move(*sig));
+            }
+            else if (words[0] == "face" && words.size() == 11 && contents.faces.size() < kMaxFaces)
+            {
+                auto family = decodeWord(words[1]);
+                auto bold = decodeFlag(words[2]);
+                auto italic = decodeFlag(words[3]);
+                auto resolvedFamily = decodeWord(words[4]);
+                auto style = decodeWord(words[5]);
+                auto file = decodeWord(words[6]);
+                auto index = decodeInt(words[7]);
+                auto embolden = decodeFlag(words[8]);
+                auto oblique = decodeFlag(words[9]);
+                auto sig = decodeWord(words[10]);
+                if (!family || !bold || !italic || !resolvedFamily || !style || !file || !index ||
+                    *index < 0 || !embolden || !oblique || !sig || file->empty() || (*file)[0] != '/')
+                    return std::nullopt;
+                contents.faces.push_back(
+                    Face{FaceRequest{std::move(*family), *bold, *italic},
+                         CachedFace{ResolvedFont{std::move(*resolvedFamily), std::move(*style),
+                                                 std::move(*file), *index},
+                                    *embolden, *oblique},
+                         std::move(*sig)});
+            }
+            else
+                return std::nullopt;
+        }
+        if (!sawEnvironment)
+            return std::nullopt;
+        return contents;
+    }
+};
+
+FontFaceCache FontFaceCache::forUser()
+{
+    const char* disabled = std::getenv(kDisableVariable);
+    if (disabled && *disabled && std::string_view(disabled) != "0")
+        return FontFaceCache({}, {});
+    // The XDG rules ignore a relative cache home.
+    std::string folder;
+    if (const char* cacheHome = environmentValue("XDG_CACHE_HOME"); cacheHome && cacheHome[0] == '/')
+        folder = cacheHome;
+    else if (const char* home = environmentValue("HOME"); home && home[0] == '/')
+        folder = std::string(home) + "/.cache";
+    else
+        return FontFaceCache({}, {});
+    return FontFaceCache(folder + "/brindleqr/faces", currentEnvironment());
+}
+
+FontFaceCache::FontFaceCache(std::string file, std::string environment)
+    : m_file(std::move(file)), m_environment(std::move(environment))
+{}
+
+std::string FontFaceCache::currentEnvironment()
+{
+    // What fontconfig reads: where its configuration is, the language its default substitution
+    // adds (FC_LANG, else the locale), the home and XDG folders its configuration and caches are
+    // found from, and the program name its <match> rules may test.
+    static constexpr const char* kNames[] = {"FONTCONFIG_FILE",
+                                             "FONTCONFIG_PATH",
+                                             "FONTCONFIG_SYSROOT",
+                                             "FC_LANG",
+                                             "LC_ALL",
+                                             "LC_CTYPE",
+                                             "LANG",
+                                             "HOME",
+                                             "XDG_CONFIG_HOME",
+                                             "XDG_DATA_HOME",
+                                             "XDG_DATA_DIRS",
+                                             "XDG_CACHE_HOME"};
+    std::string key = "fontconfig " + std::to_string(FcGetVersion()) + " uid " + std::to_string(geteuid());
+    for (const char* name : kNames)
+    {
+        key += '\n';
+        key += name;
+        if (const char* value = std::getenv(name))
+        {
+            key += '=';
+            key += value;
+        }
+    }
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    const std::string_view program(exe, size_t(std::max<ssize_t>(n, 0)));
+    const size_t slash = program.find_last_of('/');
+    key += "\nprogram=";
+    key += program.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    return key;
+}
+
+timespec FontFaceCache::now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+}
+
+bool FontFaceCache::load()
+{
+    if (m_loaded)
+        return m_valid;
+    m_loaded = true;
+    if (!isEnabled())
+        return false;
+    const std::optional<std::string> bytes = readOwnFile(m_file);
+    if (!bytes)
+        return false;
+    std::optional<Contents> contents = Contents::parse(*bytes);
+    if (!contents || contents->environment != m_environment)
+        return false;
+    for (const auto& [path, sig] : contents->watched)
+        if (signature(path) != sig)
+            return false;
+    m_contents = std::make_shared<Contents>(std::move(*contents));
+    m_valid = true;
+    return true;
+}
+
+std::optional<CachedFace> FontFaceCache::find(const FaceRequest& request)
+{
+    if (!load())
+        return std::nullopt;
+    for (const Contents::Face& entry : m_contents->faces)
+        if (entry.request == request)
+        {
+            if (signature(entry.face.resolved.file) != entry.signature)
+                return std::nullopt;
+            return entry.face;
+        }
+    return std::nullopt;
+}
+
+void FontFaceCache::store(const FaceRequest& request, const CachedFace& face,
+                          std::vector<std::string> watched, timespec since)
+{
+    if (!isEnabled() || face.resolved.file.empty() || face.resolved.file[0] != '/')
+        return;
+    std::sort(watched.begin(), watched.end());
+    watched.erase(std::unique(watched.begin(), watched.end()), watched.end());
+    if (watched.size() > kMaxWatched)
+        return;
+    Contents fresh;
+    fresh.environment = m_environment;
+    for (const std::string& path : watched)
+    {
+        if (path.size() > kMaxWordBytes || changedSince(path, since))
+            return;
+        fresh.watched.emplace_back(path, signature(path));
+    }
+    if (face.resolved.file.size() > kMaxWordBytes || changedSince(face.resolved.file, since))
+        return;
+    const std::string faceSignature = signature(face.resolved.file);
+    if (faceSignature == "-" || faceSignature[0] == '!')
+        return;
+
+    // The answers already remembered stay when they came from the same sources.
+    load();
+    if (m_contents && m_contents->environment == fresh.environment && m_contents->watched == fresh.watched)
+        for (const Contents::Face& entry : m_contents->faces)
+            if (!(entry.request == request) && fresh.faces.size() + 1 < kMaxFaces)
+                fresh.faces.push_back(entry);
+    fresh.faces.push_back(Contents::Face{request, face, faceSignature});
+
+    const size_t slash = m_file.find_last_of('/');
+    if (slash == std::string::npos || !ensureOwnFolder(m_file.substr(0, slash)))
+        return;
+    try
+    {
+        writeFileAtomically(m_file, fresh.serialize());
+    }
+    catch (const std::exception&)
+    {
+        return; // a read-only or full disk: the next run asks fontconfig again
+    }
+    m_contents = std::make_shared<Contents>(std::move(fresh));
+    m_valid = true;
+}
+
+std::vector<std::string> FontFaceCache::fontconfigSources()
+{
+    std::vector<std::string> paths;
+    FcConfig* config = FcConfigGetCurrent();
+    if (!config)
+        return paths;
+    const size_t firstFile = paths.size();
+    addStrings(paths, FcConfigGetConfigFiles(config));
+    // Their folders, where a configuration file may appear that an include asks for if present
+    // (local.conf beside fonts.conf).
+    const size_t lastFile = paths.size();
+    for (size_t i = firstFile; i < lastFile; ++i)
+    {
+        const size_t slash = paths[i].find_last_of('/');
+        if (slash != std::string::npos && slash > 0)
+            paths.push_back(paths[i].substr(0, slash));
+    }
+    addStrings(paths, FcConfigGetConfigDirs(config));
+    addStrings(paths, FcConfigGetFontDirs(config));
+    addStrings(paths, FcConfigGetCacheDirs(config));
+    // The user's configuration that the system configuration includes when present; while it is
+    // absent fontconfig lists none of it.
+    const char* home = environmentValue("HOME");
+    std::string configHome;
+    if (const char* xdg = environmentValue("XDG_CONFIG_HOME"))
+        configHome = xdg;
+    else if (home)
+        configHome = std::string(home) + "/.config";
+    if (!configHome.empty())
+    {
+        paths.push_back(configHome + "/fontconfig");
+        paths.push_back(configHome + "/fontconfig/fonts.conf");
+        paths.push_back(configHome + "/fontconfig/conf.d");
+    }
+    if (home)
+    {
+        paths.push_back(std::string(home) + "/.fonts.conf");
+        paths.push_back(std::string(home) + "/.fonts.conf.d");
+    }
+    return paths;
+}
+
+} // namespace brindle
