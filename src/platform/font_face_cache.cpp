@@ -1,7 +1,5 @@
 #include "platform/font_face_cache.h"
 
-#include "platform/atomic_file.h"
-
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
@@ -24,10 +22,6 @@ constexpr size_t kMaxFileBytes = size_t(1) << 20;
 constexpr size_t kMaxWatched = 4096;
 constexpr size_t kMaxFaces = 64;
 constexpr size_t kMaxWordBytes = 4096;
-// File systems stamp times from a clock that lags by up to a tick, some only to the second or
-// two (FAT), and network file systems from the server's clock: a change this close to the start
-// of fontconfig's reading may have come after it.
-constexpr time_t kChangeMarginSeconds = 2;
 
 void appendNumber(std::string& out, unsigned long long value, int base = 10)
 {
@@ -70,8 +64,8 @@ bool changedSince(const std::string& path, timespec since)
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)
         return false;
-    return st.st_ctim.tv_sec >= since.tv_sec - kChangeMarginSeconds ||
-           st.st_mtim.tv_sec >= since.tv_sec - kChangeMarginSeconds;
+    return st.st_ctim.tv_sec >= since.tv_sec - FontFaceCache::kChangeMarginSeconds ||
+           st.st_mtim.tv_sec >= since.tv_sec - FontFaceCache::kChangeMarginSeconds;
 }
 
 // Words of the file are separated by spaces and lines; each is ':' and its bytes with spaces,
@@ -214,6 +208,32 @@ bool ensureOwnFolder(const std::string& folder)
     struct stat st;
     return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Written beside the file and renamed over it, so that a reader sees the old file or the new one;
+// a link or a file with other permissions at the place is replaced, not followed or kept. No
+// flush to the disk: a file damaged by a crash is ignored like any other.
+bool replaceFile(const std::string& path, const std::string& bytes)
+{
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // 0600
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    const bool written = ::close(fd) == 0 && done == bytes.size();
+    if (written && ::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(temporary.c_str());
+    return false;
 }
 
 const char* environmentValue(const char* name)
@@ -477,14 +497,8 @@ void FontFaceCache::store(const FaceRequest& request, const CachedFace& face,
     const size_t slash = m_file.find_last_of('/');
     if (slash == std::string::npos || !ensureOwnFolder(m_file.substr(0, slash)))
         return;
-    try
-    {
-        writeFileAtomically(m_file, fresh.serialize());
-    }
-    catch (const std::exception&)
-    {
+    if (!replaceFile(m_file, fresh.serialize()))
         return; // a read-only or full disk: the next run asks fontconfig again
-    }
     m_contents = std::make_shared<Contents>(std::move(fresh));
     m_valid = true;
 }

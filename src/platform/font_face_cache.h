@@ -53,6 +53,10 @@ class FontFaceCache
 public:
     // The variable that turns the cache off when set to anything but empty or "0".
     static constexpr const char* kDisableVariable = "BRINDLEQR_NO_FONT_CACHE";
+    // File systems stamp times from a clock that lags by up to a tick, some only to the second or
+    // two (FAT), network file systems from the server's clock: a change this close to the start
+    // of fontconfig's reading may have come after it.
+    static constexpr time_t kChangeMarginSeconds = 2;
 
     // The file of this user, $XDG_CACHE_HOME/brindleqr/faces (by default ~/.cache/brindleqr);
     // disabled when the variable above says so or there is no home. Touches no file.
