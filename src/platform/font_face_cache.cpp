@@ -21,6 +21,7 @@ constexpr std::string_view kHeader = "brindleqr font faces 1\n";
 constexpr size_t kMaxFileBytes = size_t(1) << 20;
 constexpr size_t kMaxWatched = 4096;
 constexpr size_t kMaxFaces = 64;
+constexpr size_t kMaxSections = 8;
 constexpr size_t kMaxWordBytes = 4096;
 
 void appendNumber(std::string& out, unsigned long long value, int base = 10)
@@ -253,6 +254,9 @@ void addStrings(std::vector<std::string>& out, FcStrList* list)
 
 } // namespace
 
+// One section per environment, so that runs with different environments (a script's locale and
+// a shell's, two programs) do not keep replacing each other's answers. Only the section of this
+// run's environment is decoded and checked; the others are kept as they were read.
 struct FontFaceCache::Contents
 {
     struct Face
@@ -262,43 +266,92 @@ struct FontFaceCache::Contents
         std::string signature; // of face.resolved.file
     };
 
-    std::string environment;
-    std::vector<std::pair<std::string, std::string>> watched; // path, signature
-    std::vector<Face> faces;
+    struct Section
+    {
+        std::string environment;
+        std::vector<std::pair<std::string, std::string>> watched; // path, signature
+        std::vector<Face> faces;
+
+        void serialize(std::string& out) const
+        {
+            out += "environment";
+            putWord(out, environment);
+            out += '\n';
+            for (const auto& [path, sig] : watched)
+            {
+                out += "watch";
+                putWord(out, path);
+                putWord(out, sig);
+                out += '\n';
+            }
+            for (const Face& f : faces)
+            {
+                out += "face";
+                putWord(out, f.request.family);
+                out += f.request.bold ? " 1" : " 0";
+                out += f.request.italic ? " 1" : " 0";
+                putWord(out, f.face.resolved.family);
+                putWord(out, f.face.resolved.style);
+                putWord(out, f.face.resolved.file);
+                out += ' ' + std::to_string(f.face.resolved.index);
+                out += f.face.embolden ? " 1" : " 0";
+                out += f.face.oblique ? " 1" : " 0";
+                putWord(out, f.signature);
+                out += '\n';
+            }
+        }
+
+        // false for a line that is not a watch or face line within bounds
+        bool parseLine(const std::vector<std::string_view>& words)
+        {
+            if (words[0] == "watch" && words.size() == 3 && watched.size() < kMaxWatched)
+            {
+                auto path = decodeWord(words[1]);
+                auto sig = decodeWord(words[2]);
+                if (!path || !sig)
+                    return false;
+                watched.emplace_back(std::move(*path), std::move(*sig));
+                return true;
+            }
+            if (words[0] != "face" || words.size() != 11 || faces.size() >= kMaxFaces)
+                return false;
+            auto family = decodeWord(words[1]);
+            auto bold = decodeFlag(words[2]);
+            auto italic = decodeFlag(words[3]);
+            auto resolvedFamily = decodeWord(words[4]);
+            auto style = decodeWord(words[5]);
+            auto file = decodeWord(words[6]);
+            auto index = decodeInt(words[7]);
+            auto embolden = decodeFlag(words[8]);
+            auto oblique = decodeFlag(words[9]);
+            auto sig = decodeWord(words[10]);
+            if (!family || !bold || !italic || !resolvedFamily || !style || !file || !index || *index < 0 ||
+                !embolden || !oblique || !sig || file->empty() || (*file)[0] != '/')
+                return false;
+            faces.push_back(Face{FaceRequest{std::move(*family), *bold, *italic},
+                                 CachedFace{ResolvedFont{std::move(*resolvedFamily), std::move(*style),
+                                                         std::move(*file), *index},
+                                            *embolden, *oblique},
+                                 std::move(*sig)});
+            return true;
+        }
+    };
+
+    std::optional<Section> mine;
+    std::vector<std::string> others; // the other environments' sections, most recent first
 
     std::string serialize() const
     {
         std::string out(kHeader);
-        out += "environment";
-        putWord(out, environment);
-        out += '\n';
-        for (const auto& [path, sig] : watched)
-        {
-            out += "watch";
-            putWord(out, path);
-            putWord(out, sig);
-            out += '\n';
-        }
-        for (const Face& f : faces)
-        {
-            out += "face";
-            putWord(out, f.request.family);
-            out += f.request.bold ? " 1" : " 0";
-            out += f.request.italic ? " 1" : " 0";
-            putWord(out, f.face.resolved.family);
-            putWord(out, f.face.resolved.style);
-            putWord(out, f.face.resolved.file);
-            out += ' ' + std::to_string(f.face.resolved.index);
-            out += f.face.embolden ? " 1" : " 0";
-            out += f.face.oblique ? " 1" : " 0";
-            putWord(out, f.signature);
-            out += '\n';
-        }
+        if (mine)
+            mine->serialize(out);
+        for (const std::string& other : others)
+            out += other;
         out += "end " + hex(checksum(out)) + "\n";
         return out;
     }
 
-    static std::optional<Contents> parse(std::string_view bytes)
+    static std::optional<Contents> parse(std::string_view bytes, const std::string& environment)
     {
         if (!bytes.starts_with(kHeader) || !bytes.ends_with('\n'))
             return std::nullopt;
@@ -310,56 +363,35 @@ struct FontFaceCache::Contents
             return std::nullopt;
 
         Contents contents;
-        bool sawEnvironment = false;
+        bool inMine = false;
         size_t start = kHeader.size();
         while (start < body.size())
         {
             const size_t end = body.find('\n', start);
-            const std::vector<std::string_view> words = splitWords(body.substr(start, end - start));
+            const std::string_view line = body.substr(start, end - start + 1);
             start = end + 1;
-            if (words[0] == "environment" && words.size() == 2 && !sawEnvironment)
+            if (line.starts_with("environment "))
             {
-                auto value = decodeWord(words[1]);
-                if (!value)
+                const std::vector<std::string_view> words = splitWords(line.substr(0, line.size() - 1));
+                std::optional<std::string> value = words.size() == 2 ? decodeWord(words[1]) : std::nullopt;
+                if (!value || contents.others.size() >= kMaxSections)
                     return std::nullopt;
-                contents.environment = std::move(*value);
-                sawEnvironment = true;
+                inMine = *value == environment && !contents.mine;
+                if (inMine)
+                    contents.mine = Section{std::move(*value), {}, {}};
+                else
+                    contents.others.emplace_back(line);
             }
-            else if (words[0] == "watch" && words.size() == 3 && contents.watched.size() < kMaxWatched)
+            else if (inMine)
             {
-                auto path = decodeWord(words[1]);
-                auto sig = decodeWord(words[2]);
-                if (!path || !sig)
+                if (!contents.mine->parseLine(splitWords(line.substr(0, line.size() - 1))))
                     return std::nullopt;
-                contents.watched.emplace_back(std::move(*path), std::move(*sig));
             }
-            else if (words[0] == "face" && words.size() == 11 && contents.faces.size() < kMaxFaces)
-            {
-                auto family = decodeWord(words[1]);
-                auto bold = decodeFlag(words[2]);
-                auto italic = decodeFlag(words[3]);
-                auto resolvedFamily = decodeWord(words[4]);
-                auto style = decodeWord(words[5]);
-                auto file = decodeWord(words[6]);
-                auto index = decodeInt(words[7]);
-                auto embolden = decodeFlag(words[8]);
-                auto oblique = decodeFlag(words[9]);
-                auto sig = decodeWord(words[10]);
-                if (!family || !bold || !italic || !resolvedFamily || !style || !file || !index ||
-                    *index < 0 || !embolden || !oblique || !sig || file->empty() || (*file)[0] != '/')
-                    return std::nullopt;
-                contents.faces.push_back(
-                    Face{FaceRequest{std::move(*family), *bold, *italic},
-                         CachedFace{ResolvedFont{std::move(*resolvedFamily), std::move(*style),
-                                                 std::move(*file), *index},
-                                    *embolden, *oblique},
-                         std::move(*sig)});
-            }
+            else if (!contents.others.empty())
+                contents.others.back() += line;
             else
                 return std::nullopt;
         }
-        if (!sawEnvironment)
-            return std::nullopt;
         return contents;
     }
 };
@@ -438,13 +470,15 @@ bool FontFaceCache::load()
     const std::optional<std::string> bytes = readOwnFile(m_file);
     if (!bytes)
         return false;
-    std::optional<Contents> contents = Contents::parse(*bytes);
-    if (!contents || contents->environment != m_environment)
+    std::optional<Contents> contents = Contents::parse(*bytes, m_environment);
+    if (!contents)
         return false;
-    for (const auto& [path, sig] : contents->watched)
+    m_contents = std::make_shared<Contents>(std::move(*contents));
+    if (!m_contents->mine)
+        return false;
+    for (const auto& [path, sig] : m_contents->mine->watched)
         if (signature(path) != sig)
             return false;
-    m_contents = std::make_shared<Contents>(std::move(*contents));
     m_valid = true;
     return true;
 }
@@ -453,7 +487,7 @@ std::optional<CachedFace> FontFaceCache::find(const FaceRequest& request)
 {
     if (!load())
         return std::nullopt;
-    for (const Contents::Face& entry : m_contents->faces)
+    for (const Contents::Face& entry : m_contents->mine->faces)
         if (entry.request == request)
         {
             if (signature(entry.face.resolved.file) != entry.signature)
@@ -472,7 +506,7 @@ void FontFaceCache::store(const FaceRequest& request, const CachedFace& face,
     watched.erase(std::unique(watched.begin(), watched.end()), watched.end());
     if (watched.size() > kMaxWatched)
         return;
-    Contents fresh;
+    Contents::Section fresh;
     fresh.environment = m_environment;
     for (const std::string& path : watched)
     {
@@ -486,20 +520,34 @@ void FontFaceCache::store(const FaceRequest& request, const CachedFace& face,
     if (faceSignature == "-" || faceSignature[0] == '!')
         return;
 
-    // The answers already remembered stay when they came from the same sources.
+    // The answers already remembered stay when they came from the same sources, and so do the
+    // other environments' sections while the file stays small.
     load();
-    if (m_contents && m_contents->environment == fresh.environment && m_contents->watched == fresh.watched)
-        for (const Contents::Face& entry : m_contents->faces)
-            if (!(entry.request == request) && fresh.faces.size() + 1 < kMaxFaces)
-                fresh.faces.push_back(entry);
+    Contents updated;
+    if (m_contents)
+    {
+        if (m_contents->mine && m_contents->mine->watched == fresh.watched)
+            for (const Contents::Face& entry : m_contents->mine->faces)
+                if (!(entry.request == request) && fresh.faces.size() + 1 < kMaxFaces)
+                    fresh.faces.push_back(entry);
+        size_t bytes = 0;
+        for (const std::string& other : m_contents->others)
+        {
+            bytes += other.size();
+            if (updated.others.size() + 1 >= kMaxSections || bytes > kMaxFileBytes / 2)
+                break;
+            updated.others.push_back(other);
+        }
+    }
     fresh.faces.push_back(Contents::Face{request, face, faceSignature});
+    updated.mine = std::move(fresh);
 
     const size_t slash = m_file.find_last_of('/');
     if (slash == std::string::npos || !ensureOwnFolder(m_file.substr(0, slash)))
         return;
-    if (!replaceFile(m_file, fresh.serialize()))
+    if (!replaceFile(m_file, updated.serialize()))
         return; // a read-only or full disk: the next run asks fontconfig again
-    m_contents = std::make_shared<Contents>(std::move(fresh));
+    m_contents = std::make_shared<Contents>(std::move(updated));
     m_valid = true;
 }
 

@@ -85,6 +85,15 @@ TEST(FontFaceCacheTest, AnswersWhatWasStoredWhileNothingChanged)
     EXPECT_TRUE(foundBold->embolden);
     EXPECT_FALSE(reopened.find(FaceRequest{"Tahoma", false, true}));
     EXPECT_FALSE(reopened.find(FaceRequest{"Arial", false, false}));
+
+    // Runs in another environment keep their own answers beside these.
+    CachedFace other = sources.face;
+    other.resolved.family = "Other Sans";
+    sources.cache("LANG=de_DE.UTF-8").store(kTahoma, other, sources.watched(), settled());
+    EXPECT_EQ(sources.cache("LANG=de_DE.UTF-8").find(kTahoma).value_or(CachedFace{}).resolved.family,
+              "Other Sans");
+    EXPECT_EQ(sources.cache().find(kTahoma).value_or(CachedFace{}).resolved.family, "Face Sans");
+    EXPECT_TRUE(sources.cache().find(kTahomaBold));
     EXPECT_EQ(fs::status(sources.temp.file("cache")).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(fs::status(sources.file()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
