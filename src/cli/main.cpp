@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -13,11 +14,14 @@ int main(int argc, char** argv)
     brindle::removeTemporaryFilesOnSignals();
     // One run per label: the face found for the last label serves this one without starting
     // fontconfig, while nothing it came from has changed.
-    brindle::FontEngine::shared()->enableFaceCache(brindle::FontFaceCache::forUser());
+    const std::shared_ptr<brindle::FontEngine> fonts = brindle::FontEngine::shared();
+    fonts->enableFaceCache(brindle::FontFaceCache::forUser());
     try
     {
-        return brindle::cli::run(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
-                                 std::cerr);
+        const int status = brindle::cli::run(std::vector<std::string>(argv + 1, argv + argc), std::cin,
+                                             std::cout, std::cerr);
+        fonts->saveFaceCache(); // the text's advances at the sizes measured, for the next label
+        return status;
     }
     catch (const std::exception& e) // run answers for its own failures; this is only what precedes it
     {

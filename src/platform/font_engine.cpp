@@ -122,7 +122,8 @@ struct FaceFamily
 {
     ResolvedFont resolved;
     LoadedFace* primary = nullptr;
-    PatternPtr request; // substituted, kept for the fallback search
+    CachedFace primaryFace; // the primary face as the face cache knows it
+    PatternPtr request;     // substituted, kept for the fallback search
     FontSetPtr fallbacks;
     bool fallbacksSorted = false;
     std::unordered_map<char32_t, LoadedFace*> fallbackFor; // nullptr: no face has it
@@ -229,7 +230,7 @@ struct FontEngine::Impl
     }
 
     // The face remembered for the request, opened; nullptr when it must be asked of fontconfig.
-    LoadedFace* cachedFace(const FaceRequest& wanted, ResolvedFont& resolved)
+    LoadedFace* cachedFace(const FaceRequest& wanted, CachedFace& found)
     {
         if (!faceCache)
             return nullptr;
@@ -240,7 +241,7 @@ struct FontEngine::Impl
         {
             LoadedFace* face =
                 openFace(cached->resolved.file, cached->resolved.index, cached->embolden, cached->oblique);
-            resolved = cached->resolved;
+            found = *cached;
             return face;
         }
         catch (const std::runtime_error&)
@@ -260,7 +261,7 @@ struct FontEngine::Impl
 
         auto entry = std::make_unique<FaceFamily>();
         const FaceRequest wanted{font.name, bold, italic};
-        entry->primary = cachedFace(wanted, entry->resolved);
+        entry->primary = cachedFace(wanted, entry->primaryFace);
         if (!entry->primary)
         {
             PatternPtr request = substitutedRequest(font);
@@ -271,11 +272,12 @@ struct FontEngine::Impl
             const CachedFace matched = matchedFace(match.get(), bold, italic);
             entry->primary =
                 openFace(matched.resolved.file, matched.resolved.index, matched.embolden, matched.oblique);
-            entry->resolved = matched.resolved;
+            entry->primaryFace = matched;
             entry->request = std::move(request);
             if (faceCache)
                 faceCache->store(wanted, matched, FontFaceCache::fontconfigSources(), faceCacheSince);
         }
+        entry->resolved = entry->primaryFace.resolved;
         return *families.emplace(key, std::move(entry)).first->second;
     }
 
@@ -378,6 +380,15 @@ struct FontEngine::Impl
         if (it != size.glyphs.end())
             return it->second;
         GlyphRef ref{family.primary, FT_Get_Char_Index(family.primary->face.get(), c), 0};
+        const bool remembered = ref.index != 0 && faceCache;
+        if (remembered)
+        {
+            if (std::optional<int> advance = faceCache->advance(family.primaryFace, em, c))
+            {
+                ref.advance = *advance;
+                return size.glyphs.emplace(c, ref).first->second;
+            }
+        }
         if (ref.index == 0 && worthFallback(c))
         {
             if (LoadedFace* fallback = fallbackFace(family, c, font))
@@ -387,7 +398,11 @@ struct FontEngine::Impl
             }
         }
         if (ref.face->load(em, ref.index))
+        {
             ref.advance = roundedPixels(ref.face->face->glyph->advance.x);
+            if (remembered)
+                faceCache->rememberAdvance(family.primaryFace, em, c, ref.advance);
+        }
         size.glyphs.emplace(c, ref);
         return ref;
     }
@@ -482,6 +497,13 @@ FontEngine::Impl& FontEngine::impl()
         }
     }
     return *m_impl;
+}
+
+void FontEngine::saveFaceCache()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_impl && m_impl->faceCache)
+        m_impl->faceCache->save();
 }
 
 void FontEngine::enableFaceCache(FontFaceCache cache)

@@ -87,6 +87,8 @@ public:
     // none of its sources changed since this call) and before the first measurement; later
     // calls, and a disabled cache, change nothing.
     void enableFaceCache(FontFaceCache cache);
+    // Writes the advances measured since the face cache was read, for the next run.
+    void saveFaceCache();
 
     // Throws std::runtime_error when fontconfig or FreeType cannot start or no face is found.
     ResolvedFont resolve(const Font& font);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <tuple>
 
 namespace brindle {
 
@@ -22,6 +25,8 @@ constexpr size_t kMaxFileBytes = size_t(1) << 20;
 constexpr size_t kMaxWatched = 4096;
 constexpr size_t kMaxFaces = 64;
 constexpr size_t kMaxSections = 8;
+constexpr size_t kMaxAdvances = 16384;
+constexpr int kMaxAdvanceEm = 4096;
 constexpr size_t kMaxWordBytes = 4096;
 
 void appendNumber(std::string& out, unsigned long long value, int base = 10)
@@ -266,11 +271,16 @@ struct FontFaceCache::Contents
         std::string signature; // of face.resolved.file
     };
 
+    // A face as measured: file, index, synthetic bold, the file's signature, the em.
+    using AdvanceKey = std::tuple<std::string, int, bool, std::string, int>;
+
     struct Section
     {
         std::string environment;
         std::vector<std::pair<std::string, std::string>> watched; // path, signature
         std::vector<Face> faces;
+        std::map<AdvanceKey, std::map<char32_t, int>> advances;
+        size_t advanceCount = 0;
 
         void serialize(std::string& out) const
         {
@@ -299,11 +309,51 @@ struct FontFaceCache::Contents
                 putWord(out, f.signature);
                 out += '\n';
             }
+            for (const auto& [key, widths] : advances)
+            {
+                const auto& [file, index, embolden, sig, em] = key;
+                out += "advance";
+                putWord(out, file);
+                out += ' ' + std::to_string(index) + (embolden ? " 1" : " 0");
+                putWord(out, sig);
+                out += ' ' + std::to_string(em);
+                for (const auto& [c, width] : widths)
+                    out += ' ' + std::to_string(uint32_t(c)) + '=' + std::to_string(width);
+                out += '\n';
+            }
+        }
+
+        bool parseAdvances(const std::vector<std::string_view>& words)
+        {
+            if (words.size() < 7)
+                return false;
+            auto file = decodeWord(words[1]);
+            auto index = decodeInt(words[2]);
+            auto embolden = decodeFlag(words[3]);
+            auto sig = decodeWord(words[4]);
+            auto em = decodeInt(words[5]);
+            if (!file || !index || *index < 0 || !embolden || !sig || !em || *em < 1 || *em > kMaxAdvanceEm)
+                return false;
+            auto& widths = advances[AdvanceKey{std::move(*file), *index, *embolden, std::move(*sig), *em}];
+            for (size_t i = 6; i < words.size(); ++i)
+            {
+                const size_t equals = words[i].find('=');
+                auto c = decodeInt(words[i].substr(0, std::min(equals, words[i].size())));
+                auto width =
+                    equals == std::string_view::npos ? std::nullopt : decodeInt(words[i].substr(equals + 1));
+                if (!c || *c < 0 || *c > 0x10FFFF || !width || *width < 0 || *width > 4 * kMaxAdvanceEm ||
+                    ++advanceCount > kMaxAdvances)
+                    return false;
+                widths[char32_t(*c)] = *width;
+            }
+            return true;
         }
 
         // false for a line that is not a watch or face line within bounds
         bool parseLine(const std::vector<std::string_view>& words)
         {
+            if (words[0] == "advance")
+                return parseAdvances(words);
             if (words[0] == "watch" && words.size() == 3 && watched.size() < kMaxWatched)
             {
                 auto path = decodeWord(words[1]);
@@ -420,7 +470,8 @@ std::string FontFaceCache::currentEnvironment()
 {
     // What fontconfig reads: where its configuration is, the language its default substitution
     // adds (FC_LANG, else the locale), the home and XDG folders its configuration and caches are
-    // found from, and the program name its <match> rules may test.
+    // found from, and the program name its <match> rules may test; and FreeType's version and
+    // settings, which hinted advances depend on.
     static constexpr const char* kNames[] = {"FONTCONFIG_FILE",
                                              "FONTCONFIG_PATH",
                                              "FONTCONFIG_SYSROOT",
@@ -432,8 +483,11 @@ std::string FontFaceCache::currentEnvironment()
                                              "XDG_CONFIG_HOME",
                                              "XDG_DATA_HOME",
                                              "XDG_DATA_DIRS",
-                                             "XDG_CACHE_HOME"};
-    std::string key = "fontconfig " + std::to_string(FcGetVersion()) + " uid " + std::to_string(geteuid());
+                                             "XDG_CACHE_HOME",
+                                             "FREETYPE_PROPERTIES"};
+    std::string key = "fontconfig " + std::to_string(FcGetVersion()) + " freetype " +
+                      std::to_string(FREETYPE_MAJOR) + "." + std::to_string(FREETYPE_MINOR) + "." +
+                      std::to_string(FREETYPE_PATCH) + " uid " + std::to_string(geteuid());
     for (const char* name : kNames)
     {
         key += '\n';
@@ -492,6 +546,7 @@ std::optional<CachedFace> FontFaceCache::find(const FaceRequest& request)
         {
             if (signature(entry.face.resolved.file) != entry.signature)
                 return std::nullopt;
+            m_faceSignatures[entry.face.resolved.file] = entry.signature;
             return entry.face;
         }
     return std::nullopt;
@@ -527,9 +582,18 @@ void FontFaceCache::store(const FaceRequest& request, const CachedFace& face,
     if (m_contents)
     {
         if (m_contents->mine && m_contents->mine->watched == fresh.watched)
+        {
             for (const Contents::Face& entry : m_contents->mine->faces)
                 if (!(entry.request == request) && fresh.faces.size() + 1 < kMaxFaces)
                     fresh.faces.push_back(entry);
+            // Advances measured in an older file of the face are of no more use.
+            for (auto& [key, widths] : m_contents->mine->advances)
+                if (std::get<0>(key) != face.resolved.file || std::get<3>(key) == faceSignature)
+                {
+                    fresh.advanceCount += widths.size();
+                    fresh.advances.emplace(key, std::move(widths));
+                }
+        }
         size_t bytes = 0;
         for (const std::string& other : m_contents->others)
         {
@@ -541,14 +605,73 @@ void FontFaceCache::store(const FaceRequest& request, const CachedFace& face,
     }
     fresh.faces.push_back(Contents::Face{request, face, faceSignature});
     updated.mine = std::move(fresh);
+    m_faceSignatures[face.resolved.file] = faceSignature;
+    if (!write(std::move(updated)))
+        return; // a read-only or full disk: the next run asks fontconfig again
+    m_valid = true;
+    m_dirty = false;
+}
 
+bool FontFaceCache::write(Contents contents)
+{
     const size_t slash = m_file.find_last_of('/');
     if (slash == std::string::npos || !ensureOwnFolder(m_file.substr(0, slash)))
+        return false;
+    if (!replaceFile(m_file, contents.serialize()))
+        return false;
+    m_contents = std::make_shared<Contents>(std::move(contents));
+    return true;
+}
+
+// The signature a face file had before it was opened: found valid by find() or recorded by a
+// store() that saw no recent change. Empty for any other file, whose advances are not kept: a
+// signature taken after opening could belong to a file that replaced the one measured.
+const std::string& FontFaceCache::faceSignature(const std::string& file)
+{
+    static const std::string none;
+    auto it = m_faceSignatures.find(file);
+    return it == m_faceSignatures.end() ? none : it->second;
+}
+
+std::optional<int> FontFaceCache::advance(const CachedFace& face, int em, char32_t c)
+{
+    const std::string& sig = faceSignature(face.resolved.file);
+    if (sig.empty() || !load())
+        return std::nullopt;
+    const std::map<Contents::AdvanceKey, std::map<char32_t, int>>& advances = m_contents->mine->advances;
+    auto widths =
+        advances.find(Contents::AdvanceKey{face.resolved.file, face.resolved.index, face.embolden, sig, em});
+    if (widths == advances.end())
+        return std::nullopt;
+    auto width = widths->second.find(c);
+    if (width == widths->second.end())
+        return std::nullopt;
+    return width->second;
+}
+
+void FontFaceCache::rememberAdvance(const CachedFace& face, int em, char32_t c, int advance)
+{
+    if (!load() || em < 1 || em > kMaxAdvanceEm || advance < 0 || advance > 4 * kMaxAdvanceEm)
         return;
-    if (!replaceFile(m_file, updated.serialize()))
-        return; // a read-only or full disk: the next run asks fontconfig again
-    m_contents = std::make_shared<Contents>(std::move(updated));
-    m_valid = true;
+    Contents::Section& mine = *m_contents->mine;
+    const std::string& sig = faceSignature(face.resolved.file);
+    if (mine.advanceCount >= kMaxAdvances || sig.empty())
+        return;
+    auto& widths =
+        mine.advances[Contents::AdvanceKey{face.resolved.file, face.resolved.index, face.embolden, sig, em}];
+    if (widths.emplace(c, advance).second)
+    {
+        ++mine.advanceCount;
+        m_dirty = true;
+    }
+}
+
+void FontFaceCache::save()
+{
+    if (!m_dirty || !m_valid)
+        return;
+    m_dirty = false;
+    write(*m_contents);
 }
 
 std::vector<std::string> FontFaceCache::fontconfigSources()

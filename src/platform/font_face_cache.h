@@ -3,6 +3,7 @@
 #include "platform/font_engine.h"
 
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,18 @@ public:
     void store(const FaceRequest& request, const CachedFace& face, std::vector<std::string> watched,
                timespec since);
 
+    // A face's hinted advance width of c at a pixel em, as remembered with the answers. The
+    // first glyph loaded at a size runs the face's hinting programs for that size, most of the
+    // cost of measuring a text at several sizes; a run that finds every advance here loads
+    // glyphs only at the size it draws. An advance is kept with the face file's identity and
+    // the FreeType version and settings it was measured with, and answered only while the
+    // face file is the same.
+    std::optional<int> advance(const CachedFace& face, int em, char32_t c);
+    // Keeps an advance measured in a face this cache answered or remembered; written by save().
+    void rememberAdvance(const CachedFace& face, int em, char32_t c, int advance);
+    // Writes the advances remembered since the file was read, if any.
+    void save();
+
     // The paths fontconfig's current configuration answers from; starts fontconfig.
     static std::vector<std::string> fontconfigSources();
 
@@ -88,12 +101,16 @@ public:
 private:
     struct Contents;
     bool load();
+    const std::string& faceSignature(const std::string& file);
+    bool write(Contents contents);
 
     std::string m_file;
     std::string m_environment;
     bool m_loaded = false;
     bool m_valid = false; // the file's environment and watched paths still hold
+    bool m_dirty = false; // advances remembered but not written
     std::shared_ptr<Contents> m_contents;
+    std::map<std::string, std::string> m_faceSignatures; // face file -> signature, once per run
 };
 
 } // namespace brindle

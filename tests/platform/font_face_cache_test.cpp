@@ -199,6 +199,47 @@ TEST(FontFaceCacheTest, DamagedOrForeignFilesAreIgnoredAndReplaced)
     }
 }
 
+TEST(FontFaceCacheTest, AdvancesAreKeptForTheFaceFileTheyWereMeasuredIn)
+{
+    Sources sources;
+    sources.store();
+    {
+        FontFaceCache cache = sources.cache();
+        ASSERT_TRUE(cache.find(kTahoma));
+        cache.rememberAdvance(sources.face, 17, U'0', 11);
+        cache.rememberAdvance(sources.face, 21, U'0', 13);
+        CachedFace bold = sources.face;
+        bold.embolden = true;
+        cache.rememberAdvance(bold, 17, U'0', 12);
+        cache.save();
+    }
+    FontFaceCache reopened = sources.cache();
+    EXPECT_FALSE(reopened.advance(sources.face, 17, U'0')) << "only for a face found valid first";
+    ASSERT_TRUE(reopened.find(kTahoma));
+    EXPECT_EQ(reopened.advance(sources.face, 17, U'0'), 11);
+    EXPECT_EQ(reopened.advance(sources.face, 21, U'0'), 13);
+    CachedFace bold = sources.face;
+    bold.embolden = true;
+    EXPECT_EQ(reopened.advance(bold, 17, U'0'), 12);
+    EXPECT_FALSE(reopened.advance(sources.face, 18, U'0'));
+    EXPECT_FALSE(reopened.advance(sources.face, 17, U'1'));
+
+    // A replaced face file: neither the face nor its advances.
+    sources.temp.write("new.ttf", std::string(4096, 'g'));
+    fs::rename(sources.temp.file("new.ttf"), sources.temp.file("face.ttf"));
+    FontFaceCache afterChange = sources.cache();
+    EXPECT_FALSE(afterChange.find(kTahoma));
+    EXPECT_FALSE(afterChange.advance(sources.face, 17, U'0'));
+    afterChange.rememberAdvance(sources.face, 17, U'0', 99);
+    afterChange.save();
+    sources.store();
+    FontFaceCache restored = sources.cache();
+    ASSERT_TRUE(restored.find(kTahoma));
+    EXPECT_FALSE(restored.advance(sources.face, 17, U'0')) << "measured in the old file";
+    EXPECT_EQ(readFile(sources.file()).find("advance"), std::string::npos)
+        << "the old file's advances are dropped";
+}
+
 TEST(FontFaceCacheTest, NothingIsStoredWhileTheSourcesAreFreshlyChanged)
 {
     // The fixture's files were made just now: fontconfig may have read them before a change.
