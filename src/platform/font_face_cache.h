@@ -41,14 +41,15 @@ struct CachedFace
 // configuration files fontconfig read and their folders, its configuration, font and cache
 // folders (a file added to or removed from a folder changes the folder's times), and the user's
 // configuration places that did not exist; each face file is checked the same way. An answer is
-// remembered only when none of these changed since the cache was opened, with a margin for
-// coarse file system clocks, so that a change made while fontconfig was reading is never taken
-// for what it read.
+// remembered only when none of these changed since the engine was given the cache, with a
+// margin for coarse file system clocks, so that a change made while fontconfig was reading is
+// never taken for what it read.
 //
-// The file is read defensively: one that is not a regular file of this user, is writable by
-// others, too large, damaged, truncated or of another format is ignored and replaced at the next
-// answer remembered. Without a home or a writable cache folder nothing is remembered and every
-// lookup misses. Not thread-safe: the engine calls it under its lock.
+// The file holds a section per environment (at most eight) and is replaced whole by a rename,
+// mode 0600 in a 0700 folder, so readers see the old file or the new one. It is read defensively: one that is
+// not a regular file of this user, is writable by others, too large, damaged, truncated or of another format
+// is ignored and replaced at the next answer remembered. Without a home or a writable cache folder nothing is
+// remembered and every lookup misses. Not thread-safe: the engine calls it under its lock.
 class FontFaceCache
 {
 public:
