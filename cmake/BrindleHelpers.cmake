@@ -32,3 +32,23 @@ function(brindle_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENV}")
 endfunction()
+
+# brindle_system_libraries(<target> SHARED <targets...> ARCHIVES <names...>)
+# An interface target for the Debian libraries a folder links. A program whose
+# BRINDLE_STATIC_DEPS property is ON gets the static archives lib<name>.a, in the given order
+# (each before what it needs), the others the shared libraries: a short-lived program that loads
+# and relocates a dozen shared libraries spends more time on it than on most of its jobs.
+function(brindle_system_libraries target)
+    cmake_parse_arguments(ARG "" "" "SHARED;ARCHIVES" ${ARGN})
+    set(archives "")
+    foreach(name IN LISTS ARG_ARCHIVES)
+        find_library(BRINDLE_ARCHIVE_${name} NAMES lib${name}.a)
+        if(NOT BRINDLE_ARCHIVE_${name})
+            message(FATAL_ERROR "lib${name}.a not found: scripts/install-deps installs it")
+        endif()
+        list(APPEND archives ${BRINDLE_ARCHIVE_${name}})
+    endforeach()
+    set(static "$<BOOL:$<TARGET_PROPERTY:BRINDLE_STATIC_DEPS>>")
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE "$<${static}:${archives}>" "$<$<NOT:${static}>:${ARG_SHARED}>")
+endfunction()

@@ -1,6 +1,7 @@
 #include "platform/font_engine.h"
 
 #include "graphics/rounding.h"
+#include "platform/font_face_cache.h"
 #include "platform/font_handles.h"
 
 #include <fontconfig/fontconfig.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <unordered_map>
@@ -120,7 +122,8 @@ struct FaceFamily
 {
     ResolvedFont resolved;
     LoadedFace* primary = nullptr;
-    PatternPtr request; // substituted, kept for the fallback search
+    CachedFace primaryFace; // the primary face as the face cache knows it
+    PatternPtr request;     // substituted, kept for the fallback search
     FontSetPtr fallbacks;
     bool fallbacksSorted = false;
     std::unordered_map<char32_t, LoadedFace*> fallbackFor; // nullptr: no face has it
@@ -149,15 +152,27 @@ struct FontEngine::Impl
     std::map<std::pair<FaceFamily*, int>, std::unique_ptr<SizedFont>> sizes;
     std::map<std::tuple<LoadedFace*, int, FT_UInt>, std::shared_ptr<const GlyphImage>> images;
     size_t imageBytes = 0;
+    bool fontconfigStarted = false;
+    std::optional<FontFaceCache> faceCache;
+    timespec faceCacheSince{}; // nothing the cache remembers may have changed after this
 
     Impl()
     {
-        if (!FcInit())
-            throw std::runtime_error("fontconfig could not be initialised");
         FT_Library raw = nullptr;
         if (FT_Init_FreeType(&raw) != 0)
             throw std::runtime_error("FreeType could not be initialised");
         library.reset(raw);
+    }
+
+    // fontconfig reads its whole configuration when started: only what the face cache cannot
+    // answer starts it.
+    void startFontconfig()
+    {
+        if (fontconfigStarted)
+            return;
+        if (!FcInit())
+            throw std::runtime_error("fontconfig could not be initialised");
+        fontconfigStarted = true;
     }
 
     LoadedFace* openFace(const std::string& file, int index, bool embolden, bool oblique)
@@ -177,15 +192,62 @@ struct FontEngine::Impl
     }
 
     // A face chosen by fontconfig, with synthetic bold or slant when the face lacks the style.
+    static CachedFace matchedFace(FcPattern* match, bool bold, bool italic)
+    {
+        CachedFace result;
+        result.resolved = ResolvedFont{patternString(match, FC_FAMILY), patternString(match, FC_STYLE),
+                                       patternString(match, FC_FILE), patternInt(match, FC_INDEX, 0)};
+        if (result.resolved.file.empty())
+            throw std::runtime_error("fontconfig returned a font without a file");
+        result.embolden = bold && (patternBool(match, FC_EMBOLDEN) ||
+                                   patternInt(match, FC_WEIGHT, FC_WEIGHT_BOLD) < FC_WEIGHT_DEMIBOLD);
+        result.oblique = italic && patternInt(match, FC_SLANT, FC_SLANT_ITALIC) == FC_SLANT_ROMAN;
+        return result;
+    }
+
     LoadedFace* openMatched(FcPattern* match, bool bold, bool italic)
     {
-        std::string file = patternString(match, FC_FILE);
-        if (file.empty())
-            throw std::runtime_error("fontconfig returned a font without a file");
-        bool embolden = bold && (patternBool(match, FC_EMBOLDEN) ||
-                                 patternInt(match, FC_WEIGHT, FC_WEIGHT_BOLD) < FC_WEIGHT_DEMIBOLD);
-        bool oblique = italic && patternInt(match, FC_SLANT, FC_SLANT_ITALIC) == FC_SLANT_ROMAN;
-        return openFace(file, patternInt(match, FC_INDEX, 0), embolden, oblique);
+        const CachedFace face = matchedFace(match, bold, italic);
+        return openFace(face.resolved.file, face.resolved.index, face.embolden, face.oblique);
+    }
+
+    // The request as fontconfig's rules and defaults complete it, for matching and fallbacks.
+    PatternPtr substitutedRequest(const Font& font)
+    {
+        startFontconfig();
+        const bool bold = font.style & fsBold;
+        const bool italic = font.style & fsItalic;
+        PatternPtr request(FcPatternCreate());
+        if (!request)
+            throw std::bad_alloc();
+        FcPatternAddString(request.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(font.name.c_str()));
+        FcPatternAddInteger(request.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(request.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(request.get(), FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
+        FcDefaultSubstitute(request.get());
+        return request;
+    }
+
+    // The face remembered for the request, opened; nullptr when it must be asked of fontconfig.
+    LoadedFace* cachedFace(const FaceRequest& wanted, CachedFace& found)
+    {
+        if (!faceCache)
+            return nullptr;
+        std::optional<CachedFace> cached = faceCache->find(wanted);
+        if (!cached)
+            return nullptr;
+        try
+        {
+            LoadedFace* face =
+                openFace(cached->resolved.file, cached->resolved.index, cached->embolden, cached->oblique);
+            found = *cached;
+            return face;
+        }
+        catch (const std::runtime_error&)
+        {
+            return nullptr; // unreadable now: fontconfig decides
+        }
     }
 
     FaceFamily& family(const Font& font)
@@ -197,30 +259,29 @@ struct FontEngine::Impl
         if (it != families.end())
             return *it->second;
 
-        PatternPtr request(FcPatternCreate());
-        if (!request)
-            throw std::bad_alloc();
-        FcPatternAddString(request.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(font.name.c_str()));
-        FcPatternAddInteger(request.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(request.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcPatternAddBool(request.get(), FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
-        FcDefaultSubstitute(request.get());
-        FcResult result = FcResultNoMatch;
-        PatternPtr match(FcFontMatch(nullptr, request.get(), &result));
-        if (!match)
-            throw std::runtime_error("no font found for the family \"" + font.name + "\"");
-
         auto entry = std::make_unique<FaceFamily>();
-        entry->primary = openMatched(match.get(), bold, italic);
-        entry->resolved =
-            ResolvedFont{patternString(match.get(), FC_FAMILY), patternString(match.get(), FC_STYLE),
-                         patternString(match.get(), FC_FILE), patternInt(match.get(), FC_INDEX, 0)};
-        entry->request = std::move(request);
+        const FaceRequest wanted{font.name, bold, italic};
+        entry->primary = cachedFace(wanted, entry->primaryFace);
+        if (!entry->primary)
+        {
+            PatternPtr request = substitutedRequest(font);
+            FcResult result = FcResultNoMatch;
+            PatternPtr match(FcFontMatch(nullptr, request.get(), &result));
+            if (!match)
+                throw std::runtime_error("no font found for the family \"" + font.name + "\"");
+            const CachedFace matched = matchedFace(match.get(), bold, italic);
+            entry->primary =
+                openFace(matched.resolved.file, matched.resolved.index, matched.embolden, matched.oblique);
+            entry->primaryFace = matched;
+            entry->request = std::move(request);
+            if (faceCache)
+                faceCache->store(wanted, matched, FontFaceCache::fontconfigSources(), faceCacheSince);
+        }
+        entry->resolved = entry->primaryFace.resolved;
         return *families.emplace(key, std::move(entry)).first->second;
     }
 
-    LoadedFace* fallbackFace(FaceFamily& family, char32_t c, bool bold, bool italic)
+    LoadedFace* fallbackFace(FaceFamily& family, char32_t c, const Font& font)
     {
         auto it = family.fallbackFor.find(c);
         if (it != family.fallbackFor.end())
@@ -228,6 +289,8 @@ struct FontEngine::Impl
         if (!family.fallbacksSorted)
         {
             family.fallbacksSorted = true;
+            if (!family.request) // the face came from the cache
+                family.request = substitutedRequest(font);
             FcResult result = FcResultNoMatch;
             family.fallbacks.reset(FcFontSort(nullptr, family.request.get(), FcTrue, nullptr, &result));
         }
@@ -244,7 +307,7 @@ struct FontEngine::Impl
                 continue;
             try
             {
-                LoadedFace* face = openMatched(prepared.get(), bold, italic);
+                LoadedFace* face = openMatched(prepared.get(), font.style & fsBold, font.style & fsItalic);
                 if (FT_Get_Char_Index(face->face.get(), c) != 0)
                     found = face;
             }
@@ -317,16 +380,29 @@ struct FontEngine::Impl
         if (it != size.glyphs.end())
             return it->second;
         GlyphRef ref{family.primary, FT_Get_Char_Index(family.primary->face.get(), c), 0};
+        const bool remembered = ref.index != 0 && faceCache;
+        if (remembered)
+        {
+            if (std::optional<int> advance = faceCache->advance(family.primaryFace, em, c))
+            {
+                ref.advance = *advance;
+                return size.glyphs.emplace(c, ref).first->second;
+            }
+        }
         if (ref.index == 0 && worthFallback(c))
         {
-            if (LoadedFace* fallback = fallbackFace(family, c, font.style & fsBold, font.style & fsItalic))
+            if (LoadedFace* fallback = fallbackFace(family, c, font))
             {
                 ref.face = fallback;
                 ref.index = FT_Get_Char_Index(fallback->face.get(), c);
             }
         }
         if (ref.face->load(em, ref.index))
+        {
             ref.advance = roundedPixels(ref.face->face->glyph->advance.x);
+            if (remembered)
+                faceCache->rememberAdvance(family.primaryFace, em, c, ref.advance);
+        }
         size.glyphs.emplace(c, ref);
         return ref;
     }
@@ -412,8 +488,31 @@ bool FontEngine::isStarted() const
 FontEngine::Impl& FontEngine::impl()
 {
     if (!m_impl)
+    {
         m_impl = std::make_unique<Impl>();
+        if (m_faceCache)
+        {
+            m_impl->faceCache = std::move(*m_faceCache);
+            m_impl->faceCacheSince = m_faceCacheSince;
+        }
+    }
     return *m_impl;
+}
+
+void FontEngine::saveFaceCache()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_impl && m_impl->faceCache)
+        m_impl->faceCache->save();
+}
+
+void FontEngine::enableFaceCache(FontFaceCache cache)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_impl || !cache.isEnabled())
+        return;
+    m_faceCache = std::make_unique<FontFaceCache>(std::move(cache));
+    m_faceCacheSince = FontFaceCache::now();
 }
 
 int FontEngine::emPixels(int points)

@@ -4,6 +4,7 @@
 #include "graphics/text_metrics.h"
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace brindle {
+
+class FontFaceCache;
 
 // The face fontconfig picked for a font description.
 struct ResolvedFont
@@ -60,7 +63,9 @@ struct GlyphLine
 //
 // Nothing is opened before the first measurement or glyph: constructing the engine is free, so a
 // picture without text never pays for fontconfig's and FreeType's start-up. Resolved faces,
-// advances and rendered glyphs are cached. Safe to call from several threads.
+// advances and rendered glyphs are cached. With a face cache enabled, fontconfig starts only for
+// what the cache cannot answer: a face it does not hold, or a character the face lacks. Safe to
+// call from several threads.
 class FontEngine
 {
 public:
@@ -74,8 +79,16 @@ public:
     // The engine that installScreenMetrics() and raster canvases share by default.
     static std::shared_ptr<FontEngine> shared();
 
-    // Whether fontconfig and FreeType have been started.
+    // Whether the engine has started FreeType (and fontconfig, unless the face cache answered).
     bool isStarted() const;
+
+    // Answers face lookups from cache, and remembers fontconfig's answers there. For programs:
+    // call before anything in the process starts fontconfig (an answer is remembered only when
+    // none of its sources changed since this call) and before the first measurement; later
+    // calls, and a disabled cache, change nothing.
+    void enableFaceCache(FontFaceCache cache);
+    // Writes the advances measured since the face cache was read, for the next run.
+    void saveFaceCache();
 
     // Throws std::runtime_error when fontconfig or FreeType cannot start or no face is found.
     ResolvedFont resolve(const Font& font);
@@ -91,6 +104,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<FontFaceCache> m_faceCache; // handed to the engine when it starts
+    timespec m_faceCacheSince{};
 };
 
 // Screen metrics measured by a FontEngine.

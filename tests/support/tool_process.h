@@ -34,9 +34,26 @@ struct Launch
     std::vector<std::string> args;
     std::string standardOutput = "/dev/null"; // a file, created or truncated
     std::string standardError = "/dev/null";
-    std::optional<uid_t> user;          // runs as this user and group (needs root)
-    std::optional<rlim_t> addressSpace; // bytes of virtual memory the program may use
+    std::optional<uid_t> user;            // runs as this user and group (needs root)
+    std::optional<rlim_t> addressSpace;   // bytes of virtual memory the program may use
+    std::vector<std::string> environment; // "NAME=value" sets NAME, a bare "NAME" removes it
 };
+
+// The test's environment changed as launch.environment says, in its order.
+inline std::vector<std::string> environmentFor(const Launch& launch)
+{
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; ++entry)
+        result.emplace_back(*entry);
+    for (const std::string& change : launch.environment)
+    {
+        const std::string name = change.substr(0, change.find('='));
+        std::erase_if(result, [&](const std::string& entry) { return entry.rfind(name + "=", 0) == 0; });
+        if (change.size() > name.size())
+            result.push_back(change);
+    }
+    return result;
+}
 
 // Starts the program with the default meaning of every signal and nothing blocked, whatever the
 // test runner inherited, so that a signal sent by a test does what it does to a program started
@@ -52,6 +69,11 @@ inline pid_t launch(const Launch& launch)
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables = environmentFor(launch);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     const pid_t pid = fork();
     if (pid != 0)
@@ -74,7 +96,7 @@ inline pid_t launch(const Launch& launch)
         if (setrlimit(RLIMIT_AS, &limit) != 0)
             _exit(126);
     }
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
 }
 
