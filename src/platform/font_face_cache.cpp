@@ -428,7 +428,10 @@ struct FontFaceCache::Contents
                     return std::nullopt;
                 inMine = *value == environment && !contents.mine;
                 if (inMine)
-                    contents.mine = Section{std::move(*value), {}, {}};
+                {
+                    contents.mine = Section{};
+                    contents.mine->environment = std::move(*value);
+                }
                 else
                     contents.others.emplace_back(line);
             }
