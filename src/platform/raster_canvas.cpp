@@ -88,29 +88,11 @@ void RasterCanvas::intersectClipRect(const Rect& rect)
     m_state.clip = rect.isEmpty() ? Rect{} : intersected(m_state.clip, toDevice(rect));
 }
 
-void RasterCanvas::fillDevice(const Rect& deviceRect, Color color)
-{
-    const Rect r = intersected(deviceRect, Rect{0, 0, m_bitmap.width(), m_bitmap.height()});
-    if (r.isEmpty())
-        return;
-    const uint8_t red = redOf(color), green = greenOf(color), blue = blueOf(color);
-    for (int y = r.top; y < r.bottom; ++y)
-    {
-        uint8_t* p = m_bitmap.row(y) + size_t(r.left) * 3;
-        for (int x = r.left; x < r.right; ++x, p += 3)
-        {
-            p[0] = red;
-            p[1] = green;
-            p[2] = blue;
-        }
-    }
-}
-
 void RasterCanvas::fillLogical(const Rect& rect, const Rect& deviceClip, Color color)
 {
     if (rect.isEmpty())
         return;
-    fillDevice(intersected(toDevice(rect), deviceClip), color);
+    m_bitmap.fill(intersected(toDevice(rect), deviceClip), color);
 }
 
 void RasterCanvas::fillRect(const Rect& rect)

@@ -63,7 +63,6 @@ private:
     };
 
     Rect toDevice(const Rect& rect) const;
-    void fillDevice(const Rect& deviceRect, Color color);
     void fillLogical(const Rect& rect, const Rect& deviceClip, Color color);
     void blendGlyph(const GlyphImage& glyph, int64_t left, int64_t top, const Rect& deviceClip, Color color);
 
