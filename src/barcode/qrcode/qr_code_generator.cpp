@@ -6,6 +6,7 @@
 #include "graphics/text_format.h"
 #include "graphics/text_metrics.h"
 
+#include <bit>
 #include <vector>
 
 namespace brindle {
@@ -141,11 +142,18 @@ void BarCodeQRCodeGenerator::drawSymbol(const Rect& rect, const std::u16string& 
     const std::vector<int32_t> y = moduleEdges(float(rect.top) + float(quietZone) * scales[1], scales[1]);
     std::vector<Rect> modules;
     modules.reserve(size_t(size) * size_t(size) / 2);
-    for (int32_t column = 0; column < size; ++column)
-        for (int32_t row = 0; row < size; ++row)
-            if (matrix.isDark(column, row))
-                modules.push_back(
-                    Rect{x[size_t(column)], y[size_t(row)], x[size_t(column) + 1], y[size_t(row) + 1]});
+    // Column by column, top to bottom, as the painters have always been handed them; the dark
+    // modules are found word by word rather than tested one by one.
+    for (size_t column = 0; column < size_t(size); ++column)
+    {
+        const qrcode::ModuleLine& line = matrix.column(int32_t(column));
+        for (size_t word = 0; word < line.words.size(); ++word)
+            for (uint64_t dark = line.words[word]; dark != 0; dark &= dark - 1)
+            {
+                const size_t row = word * 64 + size_t(std::countr_zero(dark));
+                modules.push_back(Rect{x[column], y[row], x[column + 1], y[row + 1]});
+            }
+    }
     painter().fillRects(modules, symbology().moduleColor());
 }
 
