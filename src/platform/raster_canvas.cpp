@@ -31,6 +31,15 @@ uint8_t blend(uint8_t dst, uint8_t src, unsigned alpha)
     return uint8_t((dst * (255 - alpha) + src * alpha + 127) / 255);
 }
 
+// The indices i in [0, count) whose device coordinate origin + step * i (step +-1) lies in
+// [low, high).
+std::pair<int64_t, int64_t> indicesWithin(int64_t origin, int step, int32_t low, int32_t high, int count)
+{
+    const int64_t first = step > 0 ? low - origin : origin - high + 1;
+    const int64_t last = step > 0 ? high - origin : origin - low + 1;
+    return {std::max<int64_t>(first, 0), std::min<int64_t>(last, count)};
+}
+
 int32_t clampCoordinate(int64_t v)
 {
     return int32_t(
@@ -269,20 +278,39 @@ void RasterCanvas::blendGlyph(const GlyphImage& glyph, int64_t left, int64_t top
     // smallest mapped corner, hence the offsets for negative entries.
     const int64_t originX = left * m.m11 + top * m.m21 + m.dx + std::min(0, m.m11) + std::min(0, m.m21);
     const int64_t originY = left * m.m12 + top * m.m22 + m.dy + std::min(0, m.m12) + std::min(0, m.m22);
+    // u runs along one device axis and v along the other, so the clip bounds each on its own.
+    const bool turned = m.m11 == 0;
+    const auto [u0, u1] = turned
+                              ? indicesWithin(originY, m.m12, deviceClip.top, deviceClip.bottom, glyph.width)
+                              : indicesWithin(originX, m.m11, deviceClip.left, deviceClip.right, glyph.width);
+    const auto [v0, v1] =
+        turned ? indicesWithin(originX, m.m21, deviceClip.left, deviceClip.right, glyph.height)
+               : indicesWithin(originY, m.m22, deviceClip.top, deviceClip.bottom, glyph.height);
+    if (u0 >= u1 || v0 >= v1)
+        return;
     const uint8_t red = redOf(color), green = greenOf(color), blue = blueOf(color);
-    for (int v = 0; v < glyph.height; ++v)
+    const int64_t stride = int64_t(m_bitmap.width()) * 3;
+    const int64_t stepU = int64_t(m.m11) * 3 + m.m12 * stride;
+    uint8_t* const pixels = m_bitmap.row(0);
+    for (int64_t v = v0; v < v1; ++v)
     {
-        const uint8_t* coverage = glyph.coverage.data() + size_t(v) * glyph.width;
-        for (int u = 0; u < glyph.width; ++u)
+        const uint8_t* coverage = glyph.coverage.data() + v * glyph.width;
+        const int64_t x = originX + u0 * m.m11 + v * m.m21;
+        const int64_t y = originY + u0 * m.m12 + v * m.m22;
+        int64_t offset = y * stride + x * 3;
+        for (int64_t u = u0; u < u1; ++u, offset += stepU)
         {
             const unsigned alpha = coverage[u];
             if (alpha == 0)
                 continue;
-            const int64_t x = originX + int64_t(u) * m.m11 + int64_t(v) * m.m21;
-            const int64_t y = originY + int64_t(u) * m.m12 + int64_t(v) * m.m22;
-            if (x < deviceClip.left || x >= deviceClip.right || y < deviceClip.top || y >= deviceClip.bottom)
+            uint8_t* p = pixels + offset;
+            if (alpha == 255) // what blending at full coverage gives
+            {
+                p[0] = red;
+                p[1] = green;
+                p[2] = blue;
                 continue;
-            uint8_t* p = m_bitmap.row(int(y)) + size_t(x) * 3;
+            }
             p[0] = blend(p[0], red, alpha);
             p[1] = blend(p[1], green, alpha);
             p[2] = blend(p[2], blue, alpha);

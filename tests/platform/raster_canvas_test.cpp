@@ -422,11 +422,44 @@ TEST_P(RasterTextTurnTest, TurnsGlyphsWithTheText)
     EXPECT_GT(ink, 0);
 }
 
+// A clip cutting through the glyphs on every side keeps exactly the unclipped line's pixels
+// inside it, turned or not, and leaves the rest alone.
+TEST_P(RasterTextTurnTest, ClipsGlyphsOnEverySide)
+{
+    const int w = 60, h = 24;
+    const TurnCase& c = GetParam();
+    const Transform t = c.transform(w, h);
+    const Rect clip{6, 10, 24, 17}; // logical: through the first and last glyph, top and bottom
+    Bitmap whole(c.swapsSides ? h : w, c.swapsSides ? w : h, clWhite);
+    Bitmap clipped = whole;
+    for (Bitmap* bitmap : {&whole, &clipped})
+    {
+        RasterCanvas canvas(*bitmap);
+        canvas.setWorldTransform(t);
+        canvas.setFont(textFont());
+        canvas.drawTextLine(3, 2, u"Hbg", bitmap == &clipped ? &clip : nullptr);
+    }
+    int inkInside = 0, inkCut = 0;
+    for (int y = 0; y < whole.height(); ++y)
+    {
+        for (int x = 0; x < whole.width(); ++x)
+        {
+            const bool inside = coversCentre(t, clip, x, y);
+            ASSERT_EQ(clipped.pixel(x, y), inside ? whole.pixel(x, y) : clWhite) << x << ", " << y;
+            (inside ? inkInside : inkCut) += whole.pixel(x, y) != clWhite;
+        }
+    }
+    EXPECT_GT(inkInside, 0);
+    EXPECT_GT(inkCut, 0) << "the clip must have had something to cut";
+}
+
 // (x, y) -> (-y + h, x) and so on; the logical pixel (u, v) lands on the square whose smallest
 // corner is the smallest mapped corner.
 INSTANTIATE_TEST_SUITE_P(
     Turns, RasterTextTurnTest,
     testing::Values(
+        TurnCase{"Identity", false, [](int, int) { return Transform{}; },
+                 [](int u, int v, int, int) { return std::make_pair(u, v); }},
         TurnCase{"Plus90", true, [](int, int h) { return Transform{0, 1, -1, 0, float(h), 0}; },
                  [](int u, int v, int, int h) { return std::make_pair(h - 1 - v, u); }},
         TurnCase{"Minus90", true, [](int w, int) { return Transform{0, -1, 1, 0, 0, float(w)}; },
