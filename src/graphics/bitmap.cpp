@@ -1,22 +1,52 @@
 #include "graphics/bitmap.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace brindle {
+
+void fillPixels(uint8_t* dest, size_t count, Color color)
+{
+    if (count == 0)
+        return;
+    const uint8_t red = redOf(color), green = greenOf(color), blue = blueOf(color);
+    const size_t total = count * 3;
+    if (red == green && green == blue)
+    {
+        std::memset(dest, red, total);
+        return;
+    }
+    dest[0] = red;
+    dest[1] = green;
+    dest[2] = blue;
+    for (size_t done = 3; done < total;)
+    {
+        const size_t n = std::min(done, total - done);
+        std::memcpy(dest + done, dest, n);
+        done += n;
+    }
+}
 
 void Bitmap::resize(int width, int height, Color fill)
 {
     if (width < 0 || height < 0)
         throw std::invalid_argument("bitmap size must not be negative");
+    const size_t rowBytes = size_t(width) * 3;
+    const size_t total = rowBytes * size_t(height);
+    // Should the allocation fail, the bitmap is left empty rather than with a wrong size.
+    m_width = 0;
+    m_height = 0;
+    // Row by row from one prepared row: growing the vector first would write every byte twice,
+    // zeros and then the colour.
+    std::vector<uint8_t> pattern(rowBytes);
+    fillPixels(pattern.data(), size_t(width), fill);
+    m_pixels.clear();
+    m_pixels.reserve(total);
+    for (int y = 0; y < height; ++y)
+        m_pixels.insert(m_pixels.end(), pattern.begin(), pattern.end());
     m_width = width;
     m_height = height;
-    m_pixels.resize(size_t(width) * size_t(height) * 3);
-    for (size_t i = 0; i < m_pixels.size(); i += 3)
-    {
-        m_pixels[i] = redOf(fill);
-        m_pixels[i + 1] = greenOf(fill);
-        m_pixels[i + 2] = blueOf(fill);
-    }
 }
 
 Color Bitmap::pixel(int x, int y) const
@@ -31,6 +61,19 @@ void Bitmap::setPixel(int x, int y, Color color)
     p[0] = redOf(color);
     p[1] = greenOf(color);
     p[2] = blueOf(color);
+}
+
+void Bitmap::fill(const Rect& rect, Color color)
+{
+    const Rect r = intersected(rect, Rect{0, 0, m_width, m_height});
+    if (r.isEmpty())
+        return;
+    const size_t bytes = size_t(r.right - r.left) * 3;
+    uint8_t* first = row(r.top) + size_t(r.left) * 3;
+    fillPixels(first, size_t(r.right - r.left), color);
+    // The rows below repeat the first.
+    for (int y = r.top + 1; y < r.bottom; ++y)
+        std::memcpy(row(y) + size_t(r.left) * 3, first, bytes);
 }
 
 } // namespace brindle

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/color.h"
+#include "graphics/geometry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,8 @@ public:
     void resize(int width, int height, Color fill = clWhite);
     Color pixel(int x, int y) const;
     void setPixel(int x, int y, Color color);
+    // Fills the part of rect that lies inside the bitmap.
+    void fill(const Rect& rect, Color color);
 
     const uint8_t* row(int y) const { return m_pixels.data() + size_t(y) * size_t(m_width) * 3; }
     uint8_t* row(int y) { return m_pixels.data() + size_t(y) * size_t(m_width) * 3; }
@@ -32,5 +35,9 @@ private:
     int m_height = 0;
     std::vector<uint8_t> m_pixels;
 };
+
+// Writes count pixels of color from dest on, as a row of the bitmap holds them. Grey colours are
+// one memset; others write one pixel and then copy what is written onto the rest, doubling.
+void fillPixels(uint8_t* dest, size_t count, Color color);
 
 } // namespace brindle

@@ -4,6 +4,7 @@
 #include "graphics/font.h"
 #include "graphics/geometry.h"
 
+#include <span>
 #include <string_view>
 
 namespace brindle {
@@ -29,6 +30,13 @@ public:
 
     // Fills rect (right and bottom excluded) with the brush colour.
     virtual void fillRect(const Rect& rect) = 0;
+    // Fills every rectangle of rects with the brush colour, as fillRect on each in turn would. A
+    // canvas that paints many rectangles faster at once (merging neighbours) overrides it.
+    virtual void fillRects(std::span<const Rect> rects)
+    {
+        for (const Rect& rect : rects)
+            fillRect(rect);
+    }
 
     // Draws one line of text in the current font and its colour with a transparent background;
     // (x, y) is the top-left corner of the line's cell. When clip is given, nothing is drawn

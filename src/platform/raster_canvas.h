@@ -39,6 +39,8 @@ public:
     void setFont(const Font& font) override { m_state.font = font; }
 
     void fillRect(const Rect& rect) override;
+    // Paints the union by rows: rectangles sharing their rows become one run per row.
+    void fillRects(std::span<const Rect> rects) override;
     void drawTextLine(int x, int y, std::u16string_view text, const Rect* clip) override;
 
     // Narrows the clip to rect, given in logical coordinates; saved and restored with the state.
@@ -62,8 +64,9 @@ private:
         Rect clip;
     };
 
-    Rect toDevice(const Rect& rect) const;
-    void fillDevice(const Rect& deviceRect, Color color);
+    // The part of the non-empty logical rect that lies in bounds, in device pixels; empty when
+    // nothing does.
+    Rect toDevice(const Rect& rect, const Rect& bounds) const;
     void fillLogical(const Rect& rect, const Rect& deviceClip, Color color);
     void blendGlyph(const GlyphImage& glyph, int64_t left, int64_t top, const Rect& deviceClip, Color color);
 

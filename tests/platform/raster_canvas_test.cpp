@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace brindle {
 namespace {
@@ -94,6 +96,8 @@ TEST(RasterCanvasTest, NoColourDrawsNothing)
     RasterCanvas canvas(bitmap);
     canvas.setBrushColor(clNone);
     canvas.fillRect({0, 0, 4, 4});
+    const Rect rects[] = {{0, 0, 4, 4}, {1, 1, 2, 2}};
+    canvas.fillRects(rects);
     Font font;
     font.size = 13;
     font.color = clNone;
@@ -148,6 +152,125 @@ TEST(RasterCanvasTest, RejectsTransformsThatAreNotAxisAligned)
         EXPECT_THROW(canvas.setWorldTransform(t), std::invalid_argument);
     EXPECT_EQ(canvas.worldTransform(), Transform{});
 }
+
+// The reference for fills: a device pixel is filled when its centre, taken back through the
+// transform, lies inside a rectangle. The transforms are the turns and mirrors of the square with
+// whole offsets, whose inverse is their transpose.
+bool coversCentre(const Transform& t, const Rect& r, int x, int y)
+{
+    const double dx = x + 0.5 - t.dx, dy = y + 0.5 - t.dy;
+    const double u = dx * t.m11 + dy * t.m12;
+    const double v = dx * t.m21 + dy * t.m22;
+    return u > r.left && u < r.right && v > r.top && v < r.bottom;
+}
+
+// Rows alike and rows of noise, so that painting cannot count on what lies under the fills.
+Bitmap patchyPicture(int width, int height)
+{
+    Bitmap picture(width, height, rgb(240, 236, 220));
+    uint32_t noise = 12345;
+    for (int y = 1; y < height; y += 3)
+        for (int x = 0; x < width; ++x)
+        {
+            noise = noise * 1103515245 + 12345;
+            picture.setPixel(x, y, noise >> 8);
+        }
+    return picture;
+}
+
+// Modules of a grid with edges of every odd spacing, column by column as a matrix symbol hands
+// them over, then overlapping rectangles, neighbours of different heights (guard bars), and
+// empty ones. All lie in the logical box (-4, -4) .. (28, 28).
+std::vector<Rect> mixedRectangles()
+{
+    const int32_t columns[] = {-4, -1, 2, 3, 7, 10, 14, 17, 18, 23, 28};
+    const int32_t rows[] = {-4, 0, 1, 5, 8, 13, 14, 19, 24, 28};
+    std::vector<Rect> rects;
+    for (size_t c = 0; c + 1 < std::size(columns); ++c)
+        for (size_t r = 0; r + 1 < std::size(rows); ++r)
+            if ((c * 7 + r * 3 + c * r) % 3 != 0)
+                rects.push_back({columns[c], rows[r], columns[c + 1], rows[r + 1]});
+    const Rect others[] = {{2, 2, 9, 6},    {5, 4, 12, 9}, {20, 1, 22, 15},
+                           {22, 1, 23, 26}, {5, 5, 5, 9},  {9, 9, 3, 3}};
+    rects.insert(rects.end(), std::begin(others), std::end(others));
+    return rects;
+}
+
+struct SymmetryCase
+{
+    const char* name;
+    int m11, m12, m21, m22;
+};
+
+void PrintTo(const SymmetryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RasterFillReferenceTest : public testing::TestWithParam<SymmetryCase>
+{};
+
+// Every fill, one by one or all at once, paints exactly the reference's pixels: on a 23 x 17
+// picture the logical box of the rectangles overhangs every edge of the picture, and the clip
+// cuts through the rectangles; in a grey (one byte repeated) and a true colour.
+TEST_P(RasterFillReferenceTest, PaintsTheReferencePixels)
+{
+    const int width = 23, height = 17;
+    const SymmetryCase& c = GetParam();
+    // The box centre (12, 12) lands on (11, 8).
+    const Transform t{float(c.m11),
+                      float(c.m12),
+                      float(c.m21),
+                      float(c.m22),
+                      float(11 - 12 * (c.m11 + c.m21)),
+                      float(8 - 12 * (c.m12 + c.m22))};
+    const std::vector<Rect> rects = mixedRectangles();
+    const Rect everything{-100, -100, 100, 100};
+    for (const Rect& clip : {everything, Rect{1, 3, 19, 22}})
+        for (Color color : {rgb(200, 30, 90), rgb(77, 77, 77)})
+        {
+            Bitmap expected = patchyPicture(width, height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (coversCentre(t, clip, x, y) &&
+                        std::any_of(rects.begin(), rects.end(),
+                                    [&](const Rect& r) { return coversCentre(t, r, x, y); }))
+                        expected.setPixel(x, y, color);
+
+            for (bool atOnce : {true, false})
+            {
+                Bitmap picture = patchyPicture(width, height);
+                RasterCanvas canvas(picture);
+                canvas.setWorldTransform(t);
+                canvas.intersectClipRect(clip);
+                canvas.setBrushColor(color);
+                if (atOnce)
+                    canvas.fillRects(rects);
+                else
+                    for (const Rect& r : rects)
+                        canvas.fillRect(r);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        ASSERT_EQ(picture.pixel(x, y), expected.pixel(x, y))
+                            << "pixel " << x << ", " << y << (atOnce ? " at once" : " one by one")
+                            << ", clip " << clip.left << " " << clip.top << " " << clip.right << " "
+                            << clip.bottom;
+            }
+        }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Symmetries, RasterFillReferenceTest, testing::Values(
+    SymmetryCase{"Identity", 1, 0, 0, 1},
+    SymmetryCase{"Plus90", 0, 1, -1, 0},
+    SymmetryCase{"Minus90", 0, -1, 1, 0},
+    SymmetryCase{"HalfTurn", -1, 0, 0, -1},
+    SymmetryCase{"MirrorX", -1, 0, 0, 1},
+    SymmetryCase{"MirrorY", 1, 0, 0, -1},
+    SymmetryCase{"Transpose", 0, 1, 1, 0},
+    SymmetryCase{"AntiTranspose", 0, -1, -1, 0}),
+    [](const testing::TestParamInfo<SymmetryCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 Font textFont(Color color = clBlack, uint8_t style = fsNone)
 {
@@ -299,11 +422,44 @@ TEST_P(RasterTextTurnTest, TurnsGlyphsWithTheText)
     EXPECT_GT(ink, 0);
 }
 
+// A clip cutting through the glyphs on every side keeps exactly the unclipped line's pixels
+// inside it, turned or not, and leaves the rest alone.
+TEST_P(RasterTextTurnTest, ClipsGlyphsOnEverySide)
+{
+    const int w = 60, h = 24;
+    const TurnCase& c = GetParam();
+    const Transform t = c.transform(w, h);
+    const Rect clip{6, 10, 24, 17}; // logical: through the first and last glyph, top and bottom
+    Bitmap whole(c.swapsSides ? h : w, c.swapsSides ? w : h, clWhite);
+    Bitmap clipped = whole;
+    for (Bitmap* bitmap : {&whole, &clipped})
+    {
+        RasterCanvas canvas(*bitmap);
+        canvas.setWorldTransform(t);
+        canvas.setFont(textFont());
+        canvas.drawTextLine(3, 2, u"Hbg", bitmap == &clipped ? &clip : nullptr);
+    }
+    int inkInside = 0, inkCut = 0;
+    for (int y = 0; y < whole.height(); ++y)
+    {
+        for (int x = 0; x < whole.width(); ++x)
+        {
+            const bool inside = coversCentre(t, clip, x, y);
+            ASSERT_EQ(clipped.pixel(x, y), inside ? whole.pixel(x, y) : clWhite) << x << ", " << y;
+            (inside ? inkInside : inkCut) += whole.pixel(x, y) != clWhite;
+        }
+    }
+    EXPECT_GT(inkInside, 0);
+    EXPECT_GT(inkCut, 0) << "the clip must have had something to cut";
+}
+
 // (x, y) -> (-y + h, x) and so on; the logical pixel (u, v) lands on the square whose smallest
 // corner is the smallest mapped corner.
 INSTANTIATE_TEST_SUITE_P(
     Turns, RasterTextTurnTest,
     testing::Values(
+        TurnCase{"Identity", false, [](int, int) { return Transform{}; },
+                 [](int u, int v, int, int) { return std::make_pair(u, v); }},
         TurnCase{"Plus90", true, [](int, int h) { return Transform{0, 1, -1, 0, float(h), 0}; },
                  [](int u, int v, int, int h) { return std::make_pair(h - 1 - v, u); }},
         TurnCase{"Minus90", true, [](int w, int) { return Transform{0, -1, 1, 0, 0, float(w)}; },

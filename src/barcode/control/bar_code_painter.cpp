@@ -6,12 +6,20 @@ namespace brindle {
 
 void BarCodePainter::fillRect(const Rect& rect, Color color)
 {
+    fillRects(std::span(&rect, 1), color);
+}
+
+void BarCodePainter::fillRects(std::span<const Rect> rects, Color color)
+{
     if (color == clNone)
         return;
     const Color previous = m_canvas.brushColor();
     if (color != clDefault)
         m_canvas.setBrushColor(color);
-    m_canvas.fillRect(rect);
+    if (rects.size() == 1)
+        m_canvas.fillRect(rects.front());
+    else
+        m_canvas.fillRects(rects);
     m_canvas.setBrushColor(previous);
 }
 

@@ -13,6 +13,7 @@ public:
 
     Canvas& canvas() const { return m_canvas; }
     void fillRect(const Rect& rect, Color color) override;
+    void fillRects(std::span<const Rect> rects, Color color) override;
     void drawText(const Rect& rect, const std::u16string& text, uint32_t format, const Font& font) override;
 
 private:

@@ -6,6 +6,9 @@
 #include "graphics/text_format.h"
 #include "graphics/text_metrics.h"
 
+#include <bit>
+#include <vector>
+
 namespace brindle {
 
 namespace {
@@ -122,25 +125,36 @@ void BarCodeQRCodeGenerator::drawSymbol(const Rect& rect, const std::u16string& 
 {
     QRCodeMatrix matrix;
     qrcode::buildMatrix(text, encoding(), -1, true, matrix);
-    const float sx = scales[0];
-    const float sy = scales[1];
-    const Color color = symbology().moduleColor();
-    BarCodeCustomPainter& target = painter();
-    // Accumulated in single precision, as the edges of neighbouring modules must meet exactly.
-    float x = float(rect.left) + float(quietZone) * sx;
-    for (int32_t column = 0; column < matrix.size(); ++column)
-    {
-        float y = float(rect.top) + float(quietZone) * sy;
-        for (int32_t row = 0; row < matrix.size(); ++row)
+    const int32_t size = matrix.size();
+    // Accumulated in single precision, as the edges of neighbouring modules must meet exactly: a
+    // module's right (bottom) edge is the next one's left (top) edge.
+    const auto moduleEdges = [size](float start, float step) {
+        std::vector<int32_t> edges(size_t(size) + 1);
+        float edge = start;
+        for (int32_t& e : edges)
         {
-            if (matrix.isDark(column, row))
-                target.fillRect(
-                    Rect{roundHalfEven(x), roundHalfEven(y), roundHalfEven(x + sx), roundHalfEven(y + sy)},
-                    color);
-            y += sy;
+            e = roundHalfEven(edge);
+            edge += step;
         }
-        x += sx;
+        return edges;
+    };
+    const std::vector<int32_t> x = moduleEdges(float(rect.left) + float(quietZone) * scales[0], scales[0]);
+    const std::vector<int32_t> y = moduleEdges(float(rect.top) + float(quietZone) * scales[1], scales[1]);
+    std::vector<Rect> modules;
+    modules.reserve(size_t(size) * size_t(size) / 2);
+    // Column by column, top to bottom, as the painters have always been handed them; the dark
+    // modules are found word by word rather than tested one by one.
+    for (size_t column = 0; column < size_t(size); ++column)
+    {
+        const qrcode::ModuleLine& line = matrix.column(int32_t(column));
+        for (size_t word = 0; word < line.words.size(); ++word)
+            for (uint64_t dark = line.words[word]; dark != 0; dark &= dark - 1)
+            {
+                const size_t row = word * 64 + size_t(std::countr_zero(dark));
+                modules.push_back(Rect{x[column], y[row], x[column + 1], y[row + 1]});
+            }
     }
+    painter().fillRects(modules, symbology().moduleColor());
 }
 
 void BarCodeQRCodeGenerator::drawSymbolText(const std::u16string& text, const Rect& textRect,

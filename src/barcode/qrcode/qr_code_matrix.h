@@ -25,6 +25,8 @@ public:
     int32_t mask() const { return m_mask; }
     // column and row 0 .. size() - 1.
     bool isDark(int32_t column, int32_t row) const { return m_columns[size_t(column)].test(row); }
+    // Module row of the line is isDark(column, row); column 0 .. size() - 1.
+    const qrcode::ModuleLine& column(int32_t column) const { return m_columns[size_t(column)]; }
 
     // columns: size lines, module y of line x being (x, y).
     void assign(int32_t size, int32_t mask, std::vector<qrcode::ModuleLine> columns)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace brindle {
 
@@ -153,17 +154,18 @@ void BarCodeEANTypeGenerator::drawSymbol(const Rect& rect, const std::u16string&
     const float y = float(getTopQuietZone()) * mw + float(rect.top);
     const float bottom = y + sh;
     const float guardBottom = y + getGuardBarHeight(mw, sh);
+    std::vector<Rect> modules;
     for (size_t i = 0; i < pattern.size(); ++i)
     {
         if (pattern[i] == Bit::bit1)
         {
             const bool guard = showText && i < guards.size() && guards[i] == Bit::bit1;
-            painter().fillRect(Rect{roundHalfEven(x), roundHalfEven(y), roundHalfEven(x + mw),
-                                    roundHalfEven(guard ? guardBottom : bottom)},
-                               color);
+            modules.push_back(Rect{roundHalfEven(x), roundHalfEven(y), roundHalfEven(x + mw),
+                                   roundHalfEven(guard ? guardBottom : bottom)});
         }
         x += mw;
     }
+    painter().fillRects(modules, color);
 }
 
 float BarCodeEANTypeGenerator::getGuardBarHeight(float, float symbolHeight)
@@ -246,15 +248,16 @@ void BarCodeITFTypeGenerator::drawSymbol(const Rect& rect, const std::u16string&
 
     float cursor = float(getLeftQuietZone()) * mw + float(rect.left);
     const BitArray pattern = calculatePattern(text);
+    std::vector<Rect> bars;
     for (size_t i = 0; i < pattern.size(); ++i)
     {
         const float left = cursor;
         cursor += pattern[i] == Bit::bit1 ? wide : mw;
         if (i % 2 == 0) // bars; the spaces between them stay background
-            painter().fillRect(
-                Rect{elementEdge(left), roundHalfEven(top), elementEdge(cursor), roundHalfEven(bottom)},
-                color);
+            bars.push_back(
+                Rect{elementEdge(left), roundHalfEven(top), elementEdge(cursor), roundHalfEven(bottom)});
     }
+    painter().fillRects(bars, color);
 }
 
 const BarCodeITFTypeSymbology* BarCodeITFTypeGenerator::itfSymbology() const
