@@ -15,6 +15,10 @@ public:
 
     PSReportRenderCustomCanvas& canvas() const { return m_canvas; }
     void fillRect(const Rect& rect, Color color) override;
+    // Modules side by side in a row become one rectangle: a page then holds a fill per run
+    // rather than per module, which makes it smaller and faster to write and leaves no seams
+    // between neighbours in a reader that smooths edges.
+    void fillRects(std::span<const Rect> rects, Color color) override;
     // Drawn in the font's own colour, with no limit on the number of rows.
     void drawText(const Rect& rect, const std::u16string& text, uint32_t format, const Font& font) override;
 

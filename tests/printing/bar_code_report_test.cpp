@@ -6,6 +6,7 @@
 #include "barcode/symbology/qr_code_symbology.h"
 #include "printing/bar_code_producers.h"
 #include "printing/bar_code_report_link.h"
+#include "printing/ps_bar_code_painter.h"
 #include "printing/report_cell_bar_code.h"
 #include "printing/report_cells.h"
 #include "printing/report_stream.h"
@@ -214,14 +215,26 @@ TEST_F(BarCodeReport, TwoScreenPixelsArePaintedAsOneHundredReportUnits)
     link.rebuildReport();
     RecordingRenderCanvas canvas;
     barCodeCell().drawContent(canvas);
-    // The first fill is the cell's background, the others the dark modules.
-    ASSERT_GT(canvas.fills.size(), 100u);
+    // The first fill is the cell's background, the others the dark modules, 100 units square,
+    // those side by side in a row joined into one run.
+    ASSERT_GT(canvas.fills.size(), 50u);
     EXPECT_EQ(canvas.fills[0].rect, (Rect{0, 0, 11500, 5000}));
+    const Rect first = canvas.fills[1].rect;
     for (size_t i = 1; i < canvas.fills.size(); ++i)
     {
-        EXPECT_EQ(canvas.fills[i].rect.width(), 100);
-        EXPECT_EQ(canvas.fills[i].rect.height(), 100);
+        const Rect& run = canvas.fills[i].rect;
+        EXPECT_EQ(run.height(), 100);
+        EXPECT_GT(run.width(), 0);
+        EXPECT_EQ(run.width() % 100, 0);
+        EXPECT_EQ((run.left - first.left) % 100, 0);
+        EXPECT_EQ((run.top - first.top) % 100, 0);
         EXPECT_EQ(canvas.fills[i].color, clBlack);
+        if (i > 1)
+        {
+            EXPECT_FALSE(canvas.fills[i - 1].rect.top == run.top &&
+                         canvas.fills[i - 1].rect.right == run.left)
+                << "runs " << i - 1 << " and " << i << " touch";
+        }
     }
     // The human-readable line: the report font, in its own colour, no row limit.
     ASSERT_EQ(canvas.texts.size(), 1u);
@@ -229,6 +242,20 @@ TEST_F(BarCodeReport, TwoScreenPixelsArePaintedAsOneHundredReportUnits)
     EXPECT_EQ(canvas.texts[0].font.size, 400);
     EXPECT_EQ(canvas.texts[0].textColor, clDefault);
     EXPECT_EQ(canvas.texts[0].maxLineCount, 0);
+}
+
+TEST(ReportCellBarCodePainting, ModulesSideBySideBecomeOneRun)
+{
+    RecordingRenderCanvas canvas;
+    PSBarCodePainter painter(canvas);
+    // Column by column, as a QR Code hands them over: (0..2, row 0), (4, row 0), (1, row 1), an
+    // overlap and an empty one.
+    const Rect modules[] = {{0, 0, 10, 10},  {10, 10, 20, 20}, {10, 0, 20, 10}, {20, 0, 30, 10},
+                            {40, 0, 50, 10}, {45, 0, 48, 10},  {60, 0, 60, 10}};
+    painter.fillRects(modules, clBlack);
+    EXPECT_EQ(canvas.callsStartingWith("fillRect"),
+              (std::vector<std::string>{"fillRect (0,0,30,10) #000000", "fillRect (40,0,50,10) #000000",
+                                        "fillRect (10,10,20,20) #000000"}));
 }
 
 TEST(ReportCellBarCodePainting, WithoutASymbolLeavesBackgroundAndBordersOnly)
