@@ -52,35 +52,11 @@ std::string narrow(std::u16string_view text)
 
 // Draws nothing: painting the control through it says whether the symbology takes the text,
 // as painting the picture would, without making the picture.
-class DryRunCanvas final : public Canvas
+class DryRunCanvas final : public StateKeepingCanvas
 {
 public:
-    void saveState() override { m_saved.push_back(m_state); }
-    void restoreState() override
-    {
-        if (m_saved.empty())
-            return;
-        m_state = m_saved.back();
-        m_saved.pop_back();
-    }
-    void setWorldTransform(const Transform& transform) override { m_state.transform = transform; }
-    Transform worldTransform() const override { return m_state.transform; }
-    Color brushColor() const override { return m_state.brush; }
-    void setBrushColor(Color color) override { m_state.brush = color; }
-    const Font& font() const override { return m_state.font; }
-    void setFont(const Font& font) override { m_state.font = font; }
     void fillRect(const Rect&) override {}
     void drawTextLine(int, int, std::u16string_view, const Rect*) override {}
-
-private:
-    struct State
-    {
-        Transform transform;
-        Color brush = clBlack;
-        Font font;
-    };
-    State m_state;
-    std::vector<State> m_saved;
 };
 
 class FileDescriptor

@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace brindle {
 
@@ -42,6 +43,42 @@ public:
     // (x, y) is the top-left corner of the line's cell. When clip is given, nothing is drawn
     // outside it.
     virtual void drawTextLine(int x, int y, std::u16string_view text, const Rect* clip) = 0;
+};
+
+// A canvas that keeps brush colour, font and world transform and their saved states itself, for
+// one that needs no more state than that: a canvas that only measures or records.
+class StateKeepingCanvas : public Canvas
+{
+public:
+    explicit StateKeepingCanvas(Color brush = clBlack) { m_state.brush = brush; }
+
+    void saveState() override { m_saved.push_back(m_state); }
+    // An unbalanced call is ignored.
+    void restoreState() override
+    {
+        if (m_saved.empty())
+            return;
+        m_state = m_saved.back();
+        m_saved.pop_back();
+    }
+    void setWorldTransform(const Transform& transform) override { m_state.transform = transform; }
+    Transform worldTransform() const override { return m_state.transform; }
+    Color brushColor() const override { return m_state.brush; }
+    void setBrushColor(Color color) override { m_state.brush = color; }
+    const Font& font() const override { return m_state.font; }
+    void setFont(const Font& font) override { m_state.font = font; }
+
+    size_t savedStateCount() const { return m_saved.size(); }
+
+private:
+    struct State
+    {
+        Color brush = clBlack;
+        Font font;
+        Transform transform;
+    };
+    State m_state;
+    std::vector<State> m_saved;
 };
 
 // Saves the canvas state and restores it on every exit path.
