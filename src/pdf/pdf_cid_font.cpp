@@ -144,8 +144,7 @@ void PSPDFCIDFontConversionTable::writeStreamContent(PSPDFWriter& writer)
     writer.writeString("end", false);
 }
 
-PSPDFCIDFont::PSPDFCIDFont(PSPDFFontList* owner, std::string name, const Font& font,
-                           std::vector<uint8_t> program)
+PSPDFCIDFont::PSPDFCIDFont(PSPDFFontList* owner, std::string name, const Font& font, PSPDFFontProgram program)
     : PSPDFCustomFont(owner, std::move(name), font, true),
       m_ttfFile(std::make_unique<PSTTFFile>(std::move(program))),
       m_fontInfo(std::make_unique<PSPDFCIDFontInfo>(this)),

@@ -89,7 +89,7 @@ class PSPDFCIDFont : public PSPDFCustomFont
 {
 public:
     // program: the face's TrueType data; throws PSPDFException when it is damaged.
-    PSPDFCIDFont(PSPDFFontList* owner, std::string name, const Font& font, std::vector<uint8_t> program);
+    PSPDFCIDFont(PSPDFFontList* owner, std::string name, const Font& font, PSPDFFontProgram program);
     ~PSPDFCIDFont() override;
 
     const PSTTFFile& ttfFile() const { return *m_ttfFile; }

@@ -89,18 +89,16 @@ PSPDFCustomFont* PSPDFFontList::add(const Font& font, bool canUseCID, bool embed
             return existing.get();
     }
     std::string name = "F" + formatInteger(m_createdCount);
-    std::vector<uint8_t> program;
+    PSPDFFontProgram program;
     if (resolvedCharset(font.charset) != fcsSymbol && (canUseCID || embedFont))
         program = fontServices().trueTypeData(font);
+    const bool hasProgram = program && !program->empty();
     std::unique_ptr<PSPDFCustomFont> created;
-    if (canUseCID && !program.empty())
+    if (canUseCID && hasProgram)
         created = std::make_unique<PSPDFCIDFont>(this, std::move(name), font, std::move(program));
     else
-    {
-        if (!embedFont)
-            program.clear();
-        created = std::make_unique<PSPDFTrueTypeFont>(this, std::move(name), font, std::move(program));
-    }
+        created = std::make_unique<PSPDFTrueTypeFont>(
+            this, std::move(name), font, embedFont && hasProgram ? *program : std::vector<uint8_t>());
     ++m_createdCount;
     return PSPDFObjectList<PSPDFCustomFont>::add(std::move(created));
 }

@@ -38,6 +38,10 @@ struct PSPDFOutlineTextMetrics
 // A code-point range first..last that a face has glyphs for.
 using PSPDFCodePointBand = std::pair<char16_t, char16_t>;
 
+// A face's TrueType program, shared read-only: documents and caches hold the same bytes rather
+// than copies of a file that is often most of a megabyte.
+using PSPDFFontProgram = std::shared_ptr<const std::vector<uint8_t>>;
+
 // The operating system's font services, as PDF fonts use them. A font description selects the
 // face by name, style and character set; its size is ignored. The platform layer implements it;
 // tests install fakes.
@@ -49,8 +53,8 @@ public:
     // Throws when the face cannot be read.
     virtual PSPDFOutlineTextMetrics outlineTextMetrics(const Font& font) = 0;
     // The face's TrueType program as a standalone font file (a face of a collection alone);
-    // empty when the face has no TrueType outlines.
-    virtual std::vector<uint8_t> trueTypeData(const Font& font) = 0;
+    // null or empty when the face has no TrueType outlines.
+    virtual PSPDFFontProgram trueTypeData(const Font& font) = 0;
     // The sorted bands of code points 0..FFFF that the regular face of a family has glyphs
     // for; empty when it has no TrueType outlines or cannot be read.
     virtual std::vector<PSPDFCodePointBand> characterMap(const std::string& familyName) = 0;

@@ -147,8 +147,14 @@ std::vector<uint8_t> writeProgram(uint32_t version, const std::vector<OutputTabl
 
 } // namespace
 
-PSTTFFile::PSTTFFile(std::vector<uint8_t> data) : m_data(std::move(data))
+PSTTFFile::PSTTFFile(std::vector<uint8_t> data)
+    : PSTTFFile(std::make_shared<const std::vector<uint8_t>>(std::move(data)))
+{}
+
+PSTTFFile::PSTTFFile(std::shared_ptr<const std::vector<uint8_t>> data) : m_data(std::move(data))
 {
+    if (!m_data)
+        throw PSPDFException("No TrueType font program was given");
     readDirectory();
     readHead();
     readMetrics();
@@ -161,12 +167,12 @@ PSTTFFile::PSTTFFile(std::vector<uint8_t> data) : m_data(std::move(data))
 std::span<const uint8_t> PSTTFFile::tableBytes(PSTTFTableKind kind) const
 {
     const PSTTFTable& entry = table(kind);
-    return std::span<const uint8_t>(m_data).subspan(entry.offset, entry.length);
+    return std::span<const uint8_t>(*m_data).subspan(entry.offset, entry.length);
 }
 
 void PSTTFFile::readDirectory()
 {
-    PSTTFReader file(m_data, "table directory");
+    PSTTFReader file(*m_data, "table directory");
     if (file.size() < 12)
         file.fail("is cut short: the file has only " + std::to_string(file.size()) + " bytes");
     uint32_t version = file.u32(0);
@@ -300,7 +306,7 @@ uint16_t PSTTFFile::advanceWidth(uint16_t glyph) const
     if (glyph >= m_glyphCount)
         return 0;
     size_t metric = std::min<size_t>(glyph, m_hMetricCount - 1u);
-    const uint8_t* p = m_data.data() + table(PSTTFTableKind::hmtx).offset + 4 * metric;
+    const uint8_t* p = m_data->data() + table(PSTTFTableKind::hmtx).offset + 4 * metric;
     return uint16_t((p[0] << 8) | p[1]);
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -54,6 +55,8 @@ public:
     // malformed (also for a collection, which needs extractFace first, and for a program with
     // PostScript outlines).
     explicit PSTTFFile(std::vector<uint8_t> data);
+    // The same over a program shared with others; throws PSPDFException for a null one.
+    explicit PSTTFFile(std::shared_ptr<const std::vector<uint8_t>> data);
     // One face of a TrueType collection ('ttcf') as a standalone program: its own table
     // directory (records sorted by tag) and every table the face references, check sums and
     // head.checkSumAdjustment computed anew. A non-collection with faceIndex 0 is returned as
@@ -116,7 +119,7 @@ private:
     std::vector<uint8_t> keptGlyphs(const std::set<uint16_t>& glyphs) const;
     void keepWithComponents(uint16_t glyph, int depth, std::vector<uint8_t>& state) const;
 
-    std::vector<uint8_t> m_data;
+    std::shared_ptr<const std::vector<uint8_t>> m_data;
     std::array<PSTTFTable, psTTFTableKindCount> m_tables{};
     uint16_t m_unitsPerEm = 0;
     int m_indexToLocFormat = 0;

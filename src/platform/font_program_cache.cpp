@@ -7,8 +7,9 @@
 
 namespace brindle {
 
-std::vector<uint8_t> FontProgramCache::program(const std::string& file, int index,
-                                               const std::function<std::vector<uint8_t>()>& read)
+std::shared_ptr<const std::vector<uint8_t>>
+FontProgramCache::program(const std::string& file, int index,
+                          const std::function<std::vector<uint8_t>()>& read)
 {
     // Examined before reading: a file that changes while it is read differs from this next time.
     std::optional<FileState> state;
@@ -24,7 +25,7 @@ std::vector<uint8_t> FontProgramCache::program(const std::string& file, int inde
             if (entry.file == file && entry.index == index && entry.state == *state)
                 return entry.data;
     }
-    std::vector<uint8_t> data = read();
+    auto data = std::make_shared<const std::vector<uint8_t>>(read());
     if (state && m_capacity > 0)
     {
         std::lock_guard lock(m_mutex);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,11 +19,12 @@ class FontProgramCache
 public:
     explicit FontProgramCache(size_t capacity = 4) : m_capacity(capacity) {}
 
-    // The program of face index of file: the one kept for it while the file is unchanged,
-    // otherwise what read answers, kept for next time when the file could be examined. What read
+    // The program of face index of file: the one kept for it while the file is unchanged (the
+    // same bytes, shared, not a copy), otherwise what read answers, kept for next time when the
+    // file could be examined. What read
     // throws goes to the caller and nothing is kept.
-    std::vector<uint8_t> program(const std::string& file, int index,
-                                 const std::function<std::vector<uint8_t>()>& read);
+    std::shared_ptr<const std::vector<uint8_t>> program(const std::string& file, int index,
+                                                        const std::function<std::vector<uint8_t>()>& read);
 
 private:
     struct FileState
@@ -39,7 +41,7 @@ private:
         std::string file;
         int index = 0;
         FileState state;
-        std::vector<uint8_t> data;
+        std::shared_ptr<const std::vector<uint8_t>> data;
     };
 
     size_t m_capacity;

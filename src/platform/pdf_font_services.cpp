@@ -146,7 +146,7 @@ pdf::PSPDFOutlineTextMetrics FreeTypeFontServices::outlineTextMetrics(const Font
     return m;
 }
 
-std::vector<uint8_t> FreeTypeFontServices::trueTypeData(const Font& font)
+pdf::PSPDFFontProgram FreeTypeFontServices::trueTypeData(const Font& font)
 {
     const ResolvedFont resolved = m_engine->resolve(font);
     return m_programs.program(resolved.file, resolved.index, [&] { return readTrueTypeData(resolved); });

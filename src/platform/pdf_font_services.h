@@ -23,7 +23,7 @@ public:
     ~FreeTypeFontServices() override;
 
     pdf::PSPDFOutlineTextMetrics outlineTextMetrics(const Font& font) override;
-    std::vector<uint8_t> trueTypeData(const Font& font) override;
+    pdf::PSPDFFontProgram trueTypeData(const Font& font) override;
     std::vector<pdf::PSPDFCodePointBand> characterMap(const std::string& familyName) override;
     std::vector<std::string> installedFamilies() override;
 

@@ -67,10 +67,10 @@ public:
         ++metricsRequests;
         return metrics;
     }
-    std::vector<uint8_t> trueTypeData(const Font& font) override
+    PSPDFFontProgram trueTypeData(const Font& font) override
     {
         auto it = programs.find(font.name);
-        return it == programs.end() ? std::vector<uint8_t>() : it->second;
+        return it == programs.end() ? nullptr : std::make_shared<const std::vector<uint8_t>>(it->second);
     }
     std::vector<PSPDFCodePointBand> characterMap(const std::string& familyName) override
     {

@@ -32,7 +32,7 @@ struct Reader
     int reads = 0;
     std::vector<uint8_t> operator()(const std::filesystem::path& path, int index = 0)
     {
-        return cache.program(path.string(), index, [&] {
+        return *cache.program(path.string(), index, [&] {
             ++reads;
             return bytes(testing::readFile(path));
         });
@@ -114,11 +114,11 @@ TEST(FontProgramCache, ForgetsTheLeastRecentFileAndNeverKeepsWhatItCannotCheck)
     const auto missing = dir.file("missing.ttf");
     int calls = 0;
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(cache.program(missing.string(), 0,
-                                [&] {
-                                    ++calls;
-                                    return bytes("x");
-                                }),
+        EXPECT_EQ(*cache.program(missing.string(), 0,
+                                 [&] {
+                                     ++calls;
+                                     return bytes("x");
+                                 }),
                   bytes("x"));
     EXPECT_EQ(calls, 2);
     const auto d = dir.write("d.ttf", "d");

@@ -77,10 +77,12 @@ TEST_F(PdfFontServicesTest, StyleAndCharacterSetChooseTheFaceAndTheCodes)
 
 TEST_F(PdfFontServicesTest, TrueTypeDataIsTheFacesFile)
 {
-    const std::vector<uint8_t> data = services->trueTypeData(face("DejaVu Sans"));
-    EXPECT_EQ(data, pdf::test::fontBytes(pdf::test::kDejaVuSansPath));
-    // Again, as the next document asks, and for another face in between.
-    EXPECT_FALSE(services->trueTypeData(face("DejaVu Sans", fsBold)).empty());
+    const pdf::PSPDFFontProgram data = services->trueTypeData(face("DejaVu Sans"));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(*data, pdf::test::fontBytes(pdf::test::kDejaVuSansPath));
+    // Again, as the next document asks, and for another face in between: the same bytes, not
+    // read again.
+    EXPECT_FALSE(services->trueTypeData(face("DejaVu Sans", fsBold))->empty());
     EXPECT_EQ(services->trueTypeData(face("DejaVu Sans")), data);
 }
 
