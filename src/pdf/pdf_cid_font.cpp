@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 namespace brindle::pdf {
 
@@ -144,9 +145,41 @@ void PSPDFCIDFontConversionTable::writeStreamContent(PSPDFWriter& writer)
     writer.writeString("end", false);
 }
 
+namespace {
+
+// The parsed form of the last four programs: every document that uses a face gets the same shared
+// program from the font services while its file is unchanged, and parsing it again for each
+// would cost more than the page. A parsed program is never changed, so documents share it; a
+// program the services no longer hand out is told apart by its address, which the parsed form
+// keeps alive.
+std::shared_ptr<const PSTTFFile> parsedProgram(PSPDFFontProgram program)
+{
+    struct Entry
+    {
+        PSPDFFontProgram program;
+        std::shared_ptr<const PSTTFFile> parsed;
+    };
+    static std::mutex mutex;
+    static std::vector<Entry> entries; // most recently parsed last
+    constexpr size_t capacity = 4;
+    {
+        std::lock_guard lock(mutex);
+        for (const Entry& entry : entries)
+            if (entry.program == program)
+                return entry.parsed;
+    }
+    auto parsed = std::make_shared<const PSTTFFile>(program);
+    std::lock_guard lock(mutex);
+    if (entries.size() >= capacity)
+        entries.erase(entries.begin());
+    entries.push_back(Entry{program, parsed});
+    return parsed;
+}
+
+} // namespace
+
 PSPDFCIDFont::PSPDFCIDFont(PSPDFFontList* owner, std::string name, const Font& font, PSPDFFontProgram program)
-    : PSPDFCustomFont(owner, std::move(name), font, true),
-      m_ttfFile(std::make_unique<PSTTFFile>(std::move(program))),
+    : PSPDFCustomFont(owner, std::move(name), font, true), m_ttfFile(parsedProgram(std::move(program))),
       m_fontInfo(std::make_unique<PSPDFCIDFontInfo>(this)),
       m_conversionTable(std::make_unique<PSPDFCIDFontConversionTable>(this))
 {}

@@ -118,7 +118,7 @@ public:
     void populateExportList(PSPDFExportList& list) override;
 
 private:
-    std::unique_ptr<PSTTFFile> m_ttfFile;
+    std::shared_ptr<const PSTTFFile> m_ttfFile;
     PSTTFCharCacheList m_charCache;
     std::unique_ptr<PSPDFCIDFontInfo> m_fontInfo;
     std::unique_ptr<PSPDFCIDFontConversionTable> m_conversionTable;
