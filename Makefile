@@ -28,7 +28,7 @@ bench: build
 	@$(BUILD_DIR)/bin/brindle_bench
 
 # The libFuzzer harnesses of tests/fuzz, built by clang with AddressSanitizer and
-# UndefinedBehaviorSanitizer, each run for FUZZ_SECONDS over a copy of its seeds in $(FUZZ_DIR).
+# UndefinedBehaviorSanitizer, each run for FUZZ_SECONDS over a copy of its starting inputs in $(FUZZ_DIR).
 fuzz:
 	@scripts/install-deps fuzz
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -10,7 +10,7 @@
 namespace brindle::fuzz {
 
 // Reads a fuzzer's bytes as a sequence of choices. Past the end every choice takes its first
-// value, so any input, however short, is a complete case and a seed file stays a few bytes long.
+// value, so any input, however short, is a complete case and a corpus file stays a few bytes long.
 class FuzzInput
 {
 public:
@@ -65,7 +65,7 @@ private:
     size_t m_position = 0;
 };
 
-// Engine text from fuzzer bytes: each byte is the Latin-1 character of its value, so seed files
+// Engine text from fuzzer bytes: each byte is the Latin-1 character of its value, so corpus files
 // hold their texts as plain ASCII, except that 0xFF starts an escape whose next two bytes (high
 // first) give any UTF-16 code unit, unpaired surrogates and U+0000 included.
 inline std::u16string textFromBytes(std::string_view bytes)

@@ -44,7 +44,7 @@ void check(bool condition)
 class FuzzEnvironment : public PSPDFEnvironment
 {
 public:
-    explicit FuzzEnvironment(uint8_t seed) : m_next(seed) {}
+    explicit FuzzEnvironment(uint8_t first) : m_next(first) {}
     PSPDFDateTime localTime() override { return PSPDFDateTime{2024, 2, 29, 23, 59, 60}; }
     void fillRandom(std::span<uint8_t> bytes) override
     {

@@ -21,7 +21,7 @@
 
 namespace brindle::pdf::test {
 
-// A fixed clock and a seeded byte sequence, so saves compare byte for byte.
+// A fixed clock and a fixed byte sequence, so saves compare byte for byte.
 class FixedEnvironment : public PSPDFEnvironment
 {
 public:

@@ -1,6 +1,6 @@
 // Runs a fuzz harness without libFuzzer: each file named on the command line, or each file in a
 // named folder, is fed once to the harness's entry point. The normal build links the harnesses
-// with this, so their seeds run in every test run and a crash found by fuzzing can be replayed
+// with this, so their corpus files run in every test run and a crash found by fuzzing can be replayed
 // with any compiler.
 
 #include <algorithm>
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
             std::sort(files.begin(), files.end());
             if (files.empty())
             {
-                std::fprintf(stderr, "no seed files in %s\n", argv[i]);
+                std::fprintf(stderr, "no input files in %s\n", argv[i]);
                 return 1;
             }
         }

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the seed programs of the TrueType harness from the installed DejaVu Sans.
+"""Writes the starting font programs of the TrueType harness from the installed DejaVu Sans.
 
-Each seed is DejaVu Sans cut down to its first 200 glyph slots, of which only a few letters and
-three composite glyphs (with their components) keep their outlines, so that a seed stays near
+Each program is DejaVu Sans cut down to its first 200 glyph slots, of which only a few letters and
+three composite glyphs (with their components) keep their outlines, so that a program stays near
 10 KB while keeping the font's real cmap, OS/2, hinting tables and composite records:
   dejavu-long-loca.ttf   32-bit loca offsets, as DejaVu Sans has them
   dejavu-short-loca.ttf  the same glyphs with 16-bit loca offsets
   dejavu-format4.ttf     the format 12 cmap subtables hidden, so format 4 answers
   dejavu-pair.ttc        a collection of the first two
-Run it again to remake them: python3 tests/fuzz/make_true_type_seeds.py tests/fuzz/corpus/true_type
+Run it again to remake them: python3 tests/fuzz/make_true_type_corpus.py tests/fuzz/corpus/true_type
 """
 import struct
 import sys
@@ -128,13 +128,13 @@ def main():
     tables = read_tables(open(SOURCE, "rb").read())
     long_font = write_sfnt(cut_down(tables, False))
     short_font = write_sfnt(cut_down(tables, True))
-    seeds = {
+    programs = {
         "dejavu-long-loca.ttf": long_font,
         "dejavu-short-loca.ttf": short_font,
         "dejavu-format4.ttf": write_sfnt(hide_format12(cut_down(tables, False))),
         "dejavu-pair.ttc": collection([long_font, short_font]),
     }
-    for name, data in seeds.items():
+    for name, data in programs.items():
         with open(f"{out_dir}/{name}", "wb") as f:
             f.write(data)
 
