@@ -19,6 +19,7 @@
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_page_content.h"
 #include "pdf/pdf_resources.h"
+#include "pdf/pdf_test_support.h"
 #include "platform/pdf_output.h"
 
 #include <charconv>
@@ -39,25 +40,6 @@ void check(bool condition)
     if (!condition)
         std::abort();
 }
-
-// A fixed clock and a byte sequence from the input, so a failing save repeats exactly.
-class FuzzEnvironment : public PSPDFEnvironment
-{
-public:
-    explicit FuzzEnvironment(uint8_t first) : m_next(first) {}
-    PSPDFDateTime localTime() override { return PSPDFDateTime{2024, 2, 29, 23, 59, 60}; }
-    void fillRandom(std::span<uint8_t> bytes) override
-    {
-        for (uint8_t& b : bytes)
-        {
-            m_next = uint8_t(m_next * 73 + 41);
-            b = m_next;
-        }
-    }
-
-private:
-    uint8_t m_next;
-};
 
 std::u16string text(FuzzInput& in, size_t maxBytes = 64)
 {
@@ -272,7 +254,10 @@ void runOne(FuzzInput& in)
     file.setJPEGQuality(in.inRange(-10, 110));
     if (file.useJPEGCompression())
         file.setJpegEncoder(std::make_shared<LibJpegEncoder>());
-    file.setEnvironment(std::make_shared<FuzzEnvironment>(in.byte()));
+    // A fixed clock (a leap second) and a byte sequence from the input, so a failing save repeats
+    // exactly.
+    file.setEnvironment(
+        std::make_shared<pdf::test::FixedEnvironment>(in.byte(), PSPDFDateTime{2024, 2, 29, 23, 59, 60}));
 
     PSPDFPage* page = nullptr;
     for (int i = 0; i < maxCalls && !in.empty(); ++i)

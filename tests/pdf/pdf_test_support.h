@@ -25,8 +25,10 @@ namespace brindle::pdf::test {
 class FixedEnvironment : public PSPDFEnvironment
 {
 public:
-    explicit FixedEnvironment(uint8_t firstByte = 1) : m_next(firstByte) {}
-    PSPDFDateTime localTime() override { return PSPDFDateTime{2024, 1, 2, 3, 4, 5}; }
+    explicit FixedEnvironment(uint8_t firstByte = 1, PSPDFDateTime time = PSPDFDateTime{2024, 1, 2, 3, 4, 5})
+        : m_next(firstByte), m_time(time)
+    {}
+    PSPDFDateTime localTime() override { return m_time; }
     void fillRandom(std::span<uint8_t> bytes) override
     {
         for (uint8_t& b : bytes)
@@ -38,6 +40,7 @@ public:
 
 private:
     uint8_t m_next;
+    PSPDFDateTime m_time;
 };
 
 // Stands in for the platform's JPEG library: a recognisable byte string naming the call.
