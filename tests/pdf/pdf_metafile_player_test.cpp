@@ -1,5 +1,4 @@
-#include "support/fake_text_metrics.h"
-
+#include "pdf/pdf_canvas_test_support.h"
 #include "pdf/pdf_exception.h"
 #include "pdf/pdf_file.h"
 #include "pdf/pdf_font_test_support.h"
@@ -16,29 +15,7 @@ namespace {
 using test::crlfLines;
 
 // Recordings played onto a 600 x 1400 point page, one logical unit a point.
-class PdfMetafilePlayerTest : public ::testing::Test
-{
-protected:
-    PdfMetafilePlayerTest()
-    {
-        page = file.addPage();
-        page->setPageWidth(600);
-        page->setPageHeight(1400);
-        canvas = std::make_unique<PSPDFReportRenderCanvas>(file, *page);
-    }
-    std::string stream() const
-    {
-        const auto& bytes = page->content().contentStream();
-        return std::string(bytes.begin(), bytes.end());
-    }
-
-    testing::FakeScreenMetrics screen;
-    std::shared_ptr<test::FakeFontServices> services = std::make_shared<test::FakeFontServices>();
-    ScopedFontServices installed{services};
-    PSPDFFile file;
-    PSPDFPage* page = nullptr;
-    std::unique_ptr<PSPDFReportRenderCanvas> canvas;
-};
+using PdfMetafilePlayerTest = test::PdfPageCanvasTest;
 
 TEST_F(PdfMetafilePlayerTest, ACustomDrawingIsPlayedThroughItsMappingWhenItEnds)
 {

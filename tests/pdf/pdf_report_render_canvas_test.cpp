@@ -1,5 +1,4 @@
-#include "support/fake_text_metrics.h"
-
+#include "pdf/pdf_canvas_test_support.h"
 #include "pdf/pdf_exception.h"
 #include "pdf/pdf_file.h"
 #include "pdf/pdf_font.h"
@@ -35,24 +34,15 @@ Font sampleFont(int size = 30, uint8_t style = fsNone)
 // A 600 x 1400 point page painted one logical unit a point, so flipped coordinates read easily;
 // the screen measures every character as wide as the font's size, the PDF font every character
 // as wide as the metrics' table says.
-class PdfRenderCanvasTest : public ::testing::Test
+class PdfRenderCanvasTest : public test::PdfPageCanvasTest
 {
 protected:
     PdfRenderCanvasTest()
     {
-        page = file.addPage();
-        page->setPageWidth(600);
-        page->setPageHeight(1400);
-        canvas = std::make_unique<PSPDFReportRenderCanvas>(file, *page);
         canvas->setCanvasExts(Size{600, 1400}, printing::MappingMode::mmAnisotropic, Size{600, 1400}, 100,
                               100);
     }
 
-    std::string stream() const
-    {
-        const auto& bytes = page->content().contentStream();
-        return std::string(bytes.begin(), bytes.end());
-    }
     static size_t count(const std::string& text, const std::string& line)
     {
         size_t n = 0;
@@ -73,13 +63,6 @@ protected:
         services->metrics.lastChar = 255;
         std::fill(services->metrics.widths.begin(), services->metrics.widths.end(), width);
     }
-
-    testing::FakeScreenMetrics screen;
-    std::shared_ptr<test::FakeFontServices> services = std::make_shared<test::FakeFontServices>();
-    ScopedFontServices installed{services};
-    PSPDFFile file;
-    PSPDFPage* page = nullptr;
-    std::unique_ptr<PSPDFReportRenderCanvas> canvas;
 };
 
 TEST_F(PdfRenderCanvasTest, OneBarIsItsOwnClippedFill)
