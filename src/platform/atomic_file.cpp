@@ -135,24 +135,6 @@ private:
     sigset_t m_previous;
 };
 
-// 0, or the errno of the write that failed.
-int writeAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        size -= size_t(written);
-    }
-    return 0;
-}
-
 // What the path names now, with links followed as opening it would follow them.
 struct Target
 {
@@ -291,6 +273,23 @@ private:
 };
 
 } // namespace
+
+int writeAll(int fd, const uint8_t* data, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        size -= size_t(written);
+    }
+    return 0;
+}
 
 IoError::IoError(const std::string& path, int errorNumber)
     : std::runtime_error("Cannot write \"" + path + "\": " + std::system_category().message(errorNumber)),

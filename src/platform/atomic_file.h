@@ -39,6 +39,10 @@ private:
 // would, so there the write is not all or nothing. A folder is EISDIR; a symbolic link that
 // leads nowhere (dangling, or a loop) is ENOENT or ELOOP and stays as it is.
 void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+
+// Writes all of data to fd, again after an interruption and after a short write: 0, or the errno
+// of the write that failed.
+int writeAll(int fd, const uint8_t* data, size_t size);
 void writeFileAtomically(const std::string& path, std::string_view text);
 
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of the writes in progress, then

@@ -1,5 +1,7 @@
 #include "platform/font_face_cache.h"
 
+#include "platform/atomic_file.h"
+
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -225,17 +227,8 @@ bool replaceFile(const std::string& path, const std::string& bytes)
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // 0600
     if (fd < 0)
         return false;
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    const bool written = ::close(fd) == 0 && done == bytes.size();
+    const int error = writeAll(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const bool written = ::close(fd) == 0 && error == 0;
     if (written && ::rename(temporary.c_str(), path.c_str()) == 0)
         return true;
     ::unlink(temporary.c_str());
