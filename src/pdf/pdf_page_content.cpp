@@ -96,6 +96,12 @@ std::string PSPDFPageContent::flippedRectangle(const Rect& rect) const
 {
     std::string text;
     text.reserve(48);
+    appendFlippedRectangle(text, rect);
+    return text;
+}
+
+void PSPDFPageContent::appendFlippedRectangle(std::string& text, const Rect& rect) const
+{
     appendReal(text, rect.left);
     text += ' ';
     appendReal(text, pageHeight() - rect.bottom);
@@ -103,7 +109,6 @@ std::string PSPDFPageContent::flippedRectangle(const Rect& rect) const
     appendReal(text, extentX(rect));
     text += ' ';
     appendReal(text, extentY(rect));
-    return text;
 }
 
 void PSPDFPageContent::writeRectangle(const Rect& rect)
@@ -124,6 +129,27 @@ void PSPDFPageContent::fillRect(const Rect& rect, Color color)
         color = m_fontColor;
     selectForeColor(color);
     writeRectangle(rect);
+    fill();
+}
+
+void PSPDFPageContent::fillRects(std::span<const Rect> rects, Color color)
+{
+    if (color == clNone)
+        return;
+    if (color == clDefault)
+        color = m_fontColor;
+    std::string path;
+    for (const Rect& rect : rects)
+    {
+        if (rect.isEmpty())
+            continue;
+        appendFlippedRectangle(path, rect);
+        path += " re \r\n";
+    }
+    if (path.empty())
+        return;
+    selectForeColor(color);
+    writeLines(path);
     fill();
 }
 

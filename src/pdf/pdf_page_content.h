@@ -6,6 +6,7 @@
 #include "printing/report_region.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,8 @@ public:
     void fill();
     // Nothing for an empty rectangle or clNone; clDefault is the font colour.
     void fillRect(const Rect& rect, Color color);
+    // All the rectangles as one path, filled once; empty ones are left out.
+    void fillRects(std::span<const Rect> rects, Color color);
     void fillRectByPattern(const Rect& rect, const PSPDFCustomPattern& pattern);
     // Adds the bitmap to the shared images and places it over rect; an empty bitmap draws nothing.
     void drawGraphic(const Rect& rect, const Bitmap& bitmap);
@@ -115,6 +118,7 @@ public:
 
 private:
     std::string flippedRectangle(const Rect& rect) const;
+    void appendFlippedRectangle(std::string& text, const Rect& rect) const;
     // Kept in double: a placement offset like "page height - bottom" needs more digits than a
     // float holds once logical units run into the tens of thousands.
     void writeMatrix(double a, double b, double c, double d, double e, double f);

@@ -425,6 +425,21 @@ void PSPDFReportRenderCanvas::fillRect(const Rect& rect, Color color)
     fillRectEx(rect, color, printing::solidFillPattern, nullptr);
 }
 
+void PSPDFReportRenderCanvas::fillRects(std::span<const Rect> rects, Color color)
+{
+    if (color == clNone)
+        return;
+    std::vector<Rect> visible;
+    visible.reserve(rects.size());
+    for (const Rect& rect : rects)
+        if (!rect.isEmpty() && isRectVisible(rect))
+            visible.push_back(rect);
+    if (visible.empty())
+        return;
+    ContentScope scope(*this);
+    content().fillRects(visible, color);
+}
+
 void PSPDFReportRenderCanvas::fillRectEx(const Rect& rect, Color color, const FillPattern& pattern,
                                          const Brush* brush)
 {

@@ -80,6 +80,9 @@ public:
     Transform worldTransform() const override { return m_worldTransform; }
 
     void fillRect(const Rect& rect, Color color) override;
+    // One clip and colour for all of them, and one path filled once: the page looks the same as
+    // with a fill per rectangle, at a fraction of the content.
+    void fillRects(std::span<const Rect> rects, Color color) override;
     void fillRectEx(const Rect& rect, Color color, const printing::FillPattern& pattern,
                     const printing::Brush* brush) override;
     void fillRegion(const printing::Region& region, Color color, const printing::FillPattern& pattern,

@@ -33,8 +33,7 @@ void PSBarCodePainter::fillRects(std::span<const Rect> rects, Color color)
         else
             runs[count++] = rect;
     }
-    for (size_t i = 0; i < count; ++i)
-        m_canvas.fillRect(runs[i], color);
+    m_canvas.fillRects(std::span<const Rect>(runs.data(), count), color);
 }
 
 void PSBarCodePainter::drawText(const Rect& rect, const std::u16string& text, uint32_t format,

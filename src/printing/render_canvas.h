@@ -152,6 +152,13 @@ public:
 
     // Areas. A brush, when given, fills instead of color: a clear brush draws nothing.
     virtual void fillRect(const Rect& rect, Color color) = 0;
+    // The same as fillRect on each rectangle in turn; a canvas that can fill them together
+    // (one state, one colour, one path) does so.
+    virtual void fillRects(std::span<const Rect> rects, Color color)
+    {
+        for (const Rect& rect : rects)
+            fillRect(rect, color);
+    }
     virtual void fillRectEx(const Rect& rect, Color color, const FillPattern& pattern,
                             const Brush* brush) = 0;
     virtual void fillRegion(const Region& region, Color color, const FillPattern& pattern,

@@ -74,6 +74,23 @@ TEST_F(PdfRenderCanvasTest, OneBarIsItsOwnClippedFill)
                          "100.0000 200.0000 50.0000 1000.0000 re ", "f", "Q"}));
 }
 
+TEST_F(PdfRenderCanvasTest, BarsFilledTogetherShareOneClipColourAndPath)
+{
+    canvas->intersectClipRgn(Rect{10, 20, 500, 1300});
+    const Rect bars[] = {
+        {100, 200, 150, 1200}, {160, 200, 160, 1200}, {600, 0, 700, 10}, {200, 200, 210, 1200}};
+    canvas->fillRects(bars, clBlack);
+    // The empty bar and the one outside the clip are left out; what is left is one fill.
+    EXPECT_EQ(stream(), crlfLines({"q", "10.0000 100.0000 490.0000 1280.0000 re ", "W", "n",
+                                   "0.0000 0.0000 0.0000 rg", "100.0000 200.0000 50.0000 1000.0000 re ",
+                                   "200.0000 200.0000 10.0000 1000.0000 re ", "f", "Q"}));
+    canvas->fillRects(std::span<const Rect>(bars + 1, 2), clBlack);
+    canvas->fillRects(bars, clNone);
+    EXPECT_EQ(stream(), crlfLines({"q", "10.0000 100.0000 490.0000 1280.0000 re ", "W", "n",
+                                   "0.0000 0.0000 0.0000 rg", "100.0000 200.0000 50.0000 1000.0000 re ",
+                                   "200.0000 200.0000 10.0000 1000.0000 re ", "f", "Q"}));
+}
+
 TEST_F(PdfRenderCanvasTest, ARotatedCellConjugatesItsTransformWithTheFlipAfterTheClip)
 {
     canvas->intersectClipRgn(Rect{10, 20, 500, 1300});
