@@ -27,6 +27,11 @@ std::optional<uint8_t> ansiByte(char16_t c)
 
 } // namespace
 
+char16_t fromAnsi(uint8_t byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? cp1252High[byte - 0x80] : char16_t(byte);
+}
+
 std::optional<std::vector<uint8_t>> toAnsi(std::u16string_view text)
 {
     std::vector<uint8_t> bytes;

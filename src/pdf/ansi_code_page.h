@@ -13,4 +13,8 @@ namespace brindle::pdf {
 // callers must refuse such text rather than write a stand-in.
 std::optional<std::vector<uint8_t>> toAnsi(std::u16string_view text);
 
+// What a Windows-1252 byte stands for; the five unassigned bytes carry the C1 control of their
+// own value, as Windows passes them through.
+char16_t fromAnsi(uint8_t byte);
+
 } // namespace brindle::pdf

@@ -1,10 +1,12 @@
 #include "pdf/pdf_code_page.h"
 
 #include "graphics/font.h"
+#include "pdf/ansi_code_page.h"
 #include "pdf/pdf_exception.h"
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -60,6 +62,39 @@ private:
     iconv_t m_handle;
 };
 
+// Western Windows, the code page of nearly every document, answered from the table the literal
+// strings use, so that the common case loads no conversion module from disk. The five
+// unassigned bytes stay undefined here, as the C library's converter has them (the literal
+// strings pass C1 controls through them instead), so both paths agree byte for byte.
+bool isUnassignedIn1252(uint8_t byte)
+{
+    return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
+const std::array<uint8_t, 0x10000>& windows1252Bytes()
+{
+    // 0 marks a code unit with no byte; only U+0000 has byte 0, and it is handled apart.
+    static const auto bytes = [] {
+        auto table = std::make_unique<std::array<uint8_t, 0x10000>>();
+        table->fill(0);
+        for (int b = 1; b < 256; ++b)
+            if (!isUnassignedIn1252(uint8_t(b)))
+                (*table)[fromAnsi(uint8_t(b))] = uint8_t(b);
+        return table;
+    }();
+    return *bytes;
+}
+
+std::vector<uint8_t> encodeTo1252(std::u16string_view text)
+{
+    const auto& bytes = windows1252Bytes();
+    std::vector<uint8_t> encoded;
+    encoded.reserve(text.size());
+    for (char16_t unit : text)
+        encoded.push_back(unit == 0 ? 0 : bytes[unit] != 0 ? bytes[unit] : uint8_t('?'));
+    return encoded;
+}
+
 } // namespace
 
 int codePageOfCharset(uint8_t charset)
@@ -110,6 +145,8 @@ std::vector<uint8_t> encodeToCodePage(std::u16string_view text, int codePage)
             bytes.push_back(uint8_t(unit & 0xFF));
         return bytes;
     }
+    if (codePage == 1252)
+        return encodeTo1252(text);
     Converter converter(codePage, true);
     const char* in = reinterpret_cast<const char*>(text.data());
     size_t inLeft = text.size() * sizeof(char16_t);
@@ -143,6 +180,13 @@ const CodePageTable& codePageTable(int codePage)
     {
         for (int b = 0; b < 256; ++b)
             (*built)[b] = char32_t(b);
+        table = std::move(built);
+        return *table;
+    }
+    if (codePage == 1252)
+    {
+        for (int b = 0; b < 256; ++b)
+            (*built)[b] = isUnassignedIn1252(uint8_t(b)) ? kNoCharacter : char32_t(fromAnsi(uint8_t(b)));
         table = std::move(built);
         return *table;
     }

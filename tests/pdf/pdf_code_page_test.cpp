@@ -2,6 +2,7 @@
 #include "pdf/pdf_code_page.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <string>
 #include <vector>
@@ -66,6 +67,41 @@ TEST(PdfCodePageTest, TablesGiveTheCharacterOfEachByte)
     // After a row of lead bytes, a single-byte katakana still reads alone.
     EXPECT_EQ(codePageTable(932)[0xA1], U'\uFF61');
     EXPECT_EQ(codePageTable(kSymbolCodePage)[0xF0], U'\u00F0');
+}
+
+// Western Windows is answered without the C library; it must still say what the C library says.
+TEST(PdfCodePageTest, WesternWindowsAgreesWithTheSystemConverter)
+{
+    iconv_t toUnicode = iconv_open("UTF-16LE", "CP1252");
+    iconv_t fromUnicode = iconv_open("CP1252", "UTF-16LE");
+    ASSERT_NE(toUnicode, reinterpret_cast<iconv_t>(-1));
+    ASSERT_NE(fromUnicode, reinterpret_cast<iconv_t>(-1));
+    const CodePageTable& table = codePageTable(1252);
+    for (int b = 0; b < 256; ++b)
+    {
+        char byte = char(b);
+        char16_t unit = 0;
+        char* in = &byte;
+        char* out = reinterpret_cast<char*>(&unit);
+        size_t inLeft = 1, outLeft = 2;
+        iconv(toUnicode, nullptr, nullptr, nullptr, nullptr);
+        const bool converted = iconv(toUnicode, &in, &inLeft, &out, &outLeft) != size_t(-1);
+        EXPECT_EQ(table[b], converted ? char32_t(unit) : kNoCharacter) << b;
+    }
+    for (char32_t c = 0; c < 0x10000; ++c)
+    {
+        char16_t unit = char16_t(c);
+        char byte = 0;
+        char* in = reinterpret_cast<char*>(&unit);
+        char* out = &byte;
+        size_t inLeft = 2, outLeft = 1;
+        iconv(fromUnicode, nullptr, nullptr, nullptr, nullptr);
+        const bool converted = iconv(fromUnicode, &in, &inLeft, &out, &outLeft) != size_t(-1);
+        const std::vector<uint8_t> expected{converted ? uint8_t(byte) : uint8_t('?')};
+        ASSERT_EQ(encodeToCodePage(std::u16string(1, unit), 1252), expected) << std::hex << uint32_t(c);
+    }
+    iconv_close(toUnicode);
+    iconv_close(fromUnicode);
 }
 
 } // namespace
