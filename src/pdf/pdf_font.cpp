@@ -98,7 +98,9 @@ PSPDFCustomFont* PSPDFFontList::add(const Font& font, bool canUseCID, bool embed
         created = std::make_unique<PSPDFCIDFont>(this, std::move(name), font, std::move(program));
     else
         created = std::make_unique<PSPDFTrueTypeFont>(
-            this, std::move(name), font, embedFont && hasProgram ? *program : std::vector<uint8_t>());
+            this, std::move(name), font,
+            embedFont && hasProgram ? std::vector<uint8_t>(program->begin(), program->end())
+                                    : std::vector<uint8_t>());
     ++m_createdCount;
     return PSPDFObjectList<PSPDFCustomFont>::add(std::move(created));
 }

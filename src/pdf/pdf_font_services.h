@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/font.h"
+#include "pdf/pdf_font_program.h"
 
 #include <array>
 #include <cstdint>
@@ -37,10 +38,6 @@ struct PSPDFOutlineTextMetrics
 
 // A code-point range first..last that a face has glyphs for.
 using PSPDFCodePointBand = std::pair<char16_t, char16_t>;
-
-// A face's TrueType program, shared read-only: documents and caches hold the same bytes rather
-// than copies of a file that is often most of a megabyte.
-using PSPDFFontProgram = std::shared_ptr<const std::vector<uint8_t>>;
 
 // The operating system's font services, as PDF fonts use them. A font description selects the
 // face by name, style and character set; its size is ignored. The platform layer implements it;

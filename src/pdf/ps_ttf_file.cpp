@@ -147,11 +147,9 @@ std::vector<uint8_t> writeProgram(uint32_t version, const std::vector<OutputTabl
 
 } // namespace
 
-PSTTFFile::PSTTFFile(std::vector<uint8_t> data)
-    : PSTTFFile(std::make_shared<const std::vector<uint8_t>>(std::move(data)))
-{}
+PSTTFFile::PSTTFFile(std::vector<uint8_t> data) : PSTTFFile(makeFontProgram(std::move(data))) {}
 
-PSTTFFile::PSTTFFile(std::shared_ptr<const std::vector<uint8_t>> data) : m_data(std::move(data))
+PSTTFFile::PSTTFFile(PSPDFFontProgram data) : m_data(std::move(data))
 {
     if (!m_data)
         throw PSPDFException("No TrueType font program was given");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pdf/pdf_font_program.h"
 #include "pdf/ps_ttf_cmap.h"
 
 #include <array>
@@ -56,7 +57,7 @@ public:
     // PostScript outlines).
     explicit PSTTFFile(std::vector<uint8_t> data);
     // The same over a program shared with others; throws PSPDFException for a null one.
-    explicit PSTTFFile(std::shared_ptr<const std::vector<uint8_t>> data);
+    explicit PSTTFFile(PSPDFFontProgram data);
     // One face of a TrueType collection ('ttcf') as a standalone program: its own table
     // directory (records sorted by tag) and every table the face references, check sums and
     // head.checkSumAdjustment computed anew. A non-collection with faceIndex 0 is returned as
@@ -119,7 +120,7 @@ private:
     std::vector<uint8_t> keptGlyphs(const std::set<uint16_t>& glyphs) const;
     void keepWithComponents(uint16_t glyph, int depth, std::vector<uint8_t>& state) const;
 
-    std::shared_ptr<const std::vector<uint8_t>> m_data;
+    PSPDFFontProgram m_data;
     std::array<PSTTFTable, psTTFTableKindCount> m_tables{};
     uint16_t m_unitsPerEm = 0;
     int m_indexToLocFormat = 0;

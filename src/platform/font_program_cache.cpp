@@ -7,9 +7,8 @@
 
 namespace brindle {
 
-std::shared_ptr<const std::vector<uint8_t>>
-FontProgramCache::program(const std::string& file, int index,
-                          const std::function<std::vector<uint8_t>()>& read)
+pdf::PSPDFFontProgram FontProgramCache::program(const std::string& file, int index,
+                                                const std::function<pdf::PSPDFFontProgram()>& read)
 {
     // Examined before reading: a file that changes while it is read differs from this next time.
     std::optional<FileState> state;
@@ -25,7 +24,9 @@ FontProgramCache::program(const std::string& file, int index,
             if (entry.file == file && entry.index == index && entry.state == *state)
                 return entry.data;
     }
-    auto data = std::make_shared<const std::vector<uint8_t>>(read());
+    pdf::PSPDFFontProgram data = read();
+    if (!data)
+        data = pdf::makeFontProgram({});
     if (state && m_capacity > 0)
     {
         std::lock_guard lock(m_mutex);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pdf/pdf_font_program.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,8 +25,8 @@ public:
     // same bytes, shared, not a copy), otherwise what read answers, kept for next time when the
     // file could be examined. What read
     // throws goes to the caller and nothing is kept.
-    std::shared_ptr<const std::vector<uint8_t>> program(const std::string& file, int index,
-                                                        const std::function<std::vector<uint8_t>()>& read);
+    pdf::PSPDFFontProgram program(const std::string& file, int index,
+                                  const std::function<pdf::PSPDFFontProgram()>& read);
 
 private:
     struct FileState
@@ -41,7 +43,7 @@ private:
         std::string file;
         int index = 0;
         FileState state;
-        std::shared_ptr<const std::vector<uint8_t>> data;
+        pdf::PSPDFFontProgram data;
     };
 
     size_t m_capacity;

@@ -12,9 +12,16 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
+#include <span>
 
 namespace brindle {
 
@@ -28,11 +35,55 @@ constexpr char32_t kSymbolCmapBase = 0xF000;
 // The em of the metrics: size 750 at 96 pixels per inch.
 constexpr double kEm = 1000.0;
 
-uint32_t tableTag(const std::vector<uint8_t>& data)
+uint32_t tableTag(std::span<const uint8_t> data)
 {
     if (data.size() < 4)
         return 0;
     return uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 | uint32_t(data[2]) << 8 | data[3];
+}
+
+// The font file mapped read-only, so that only the pages a document takes from it are loaded
+// (a subset needs a few kilobytes of a program that is often most of a megabyte); nothing when
+// it is no regular file or cannot be mapped. A font package replaces its files by renaming new
+// ones into place, which leaves a mapping of the old file whole, as FreeType's own mappings of
+// open faces are.
+pdf::PSPDFFontProgram mapFontFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat info
+    {};
+    void* address = MAP_FAILED;
+    size_t length = 0;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 4 &&
+        uint64_t(info.st_size) <= std::numeric_limits<uint32_t>::max())
+    {
+        length = size_t(info.st_size);
+        address = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (address == MAP_FAILED)
+        return {};
+    class Mapping
+    {
+    public:
+        Mapping(void* address, size_t length)
+            : m_address(address), m_length(length), view(static_cast<const uint8_t*>(address), length)
+        {}
+        ~Mapping() { ::munmap(m_address, m_length); }
+        Mapping(const Mapping&) = delete;
+        Mapping& operator=(const Mapping&) = delete;
+
+    private:
+        void* m_address;
+        size_t m_length;
+
+    public:
+        const std::span<const uint8_t> view;
+    };
+    auto mapping = std::make_shared<const Mapping>(address, length);
+    return pdf::PSPDFFontProgram(mapping, &mapping->view);
 }
 
 bool hasTable(FT_Face face, FT_ULong tag)
@@ -152,7 +203,7 @@ pdf::PSPDFFontProgram FreeTypeFontServices::trueTypeData(const Font& font)
     return m_programs.program(resolved.file, resolved.index, [&] { return readTrueTypeData(resolved); });
 }
 
-std::vector<uint8_t> FreeTypeFontServices::readTrueTypeData(const ResolvedFont& resolved)
+pdf::PSPDFFontProgram FreeTypeFontServices::readTrueTypeData(const ResolvedFont& resolved)
 {
     std::vector<uint8_t> data;
     {
@@ -160,6 +211,20 @@ std::vector<uint8_t> FreeTypeFontServices::readTrueTypeData(const ResolvedFont& 
         FacePtr face = impl().open(resolved);
         if (!hasTrueTypeOutlines(face.get()))
             return {};
+        if (pdf::PSPDFFontProgram mapped = mapFontFile(resolved.file))
+        {
+            switch (tableTag(*mapped))
+            {
+            case 0x00010000:
+            case 0x74727565: // 'true'
+                return mapped;
+            case 0x74746366: // 'ttcf'
+                // The low 16 bits number the face; the high ones a named instance of a variable font.
+                return pdf::makeFontProgram(pdf::PSTTFFile::extractFace(*mapped, resolved.index & 0xFFFF));
+            default:
+                break; // a compressed web font, which FreeType unpacks
+            }
+        }
         // Tag 0 is the whole file as FreeType reads it: a collection whole, a compressed web font
         // already unpacked.
         FT_ULong length = 0;
@@ -173,10 +238,9 @@ std::vector<uint8_t> FreeTypeFontServices::readTrueTypeData(const ResolvedFont& 
     {
     case 0x00010000:
     case 0x74727565: // 'true'
-        return data;
+        return pdf::makeFontProgram(std::move(data));
     case 0x74746366: // 'ttcf'
-        // The low 16 bits number the face; the high ones a named instance of a variable font.
-        return pdf::PSTTFFile::extractFace(data, resolved.index & 0xFFFF);
+        return pdf::makeFontProgram(pdf::PSTTFFile::extractFace(data, resolved.index & 0xFFFF));
     default:
         return {};
     }

@@ -30,7 +30,7 @@ public:
 private:
     struct Impl;
     Impl& impl(); // starts FreeType on first use; call with m_mutex held
-    std::vector<uint8_t> readTrueTypeData(const ResolvedFont& resolved);
+    pdf::PSPDFFontProgram readTrueTypeData(const ResolvedFont& resolved);
 
     std::shared_ptr<FontEngine> m_engine;
     std::mutex m_mutex;

@@ -70,7 +70,7 @@ public:
     PSPDFFontProgram trueTypeData(const Font& font) override
     {
         auto it = programs.find(font.name);
-        return it == programs.end() ? nullptr : std::make_shared<const std::vector<uint8_t>>(it->second);
+        return it == programs.end() ? nullptr : makeFontProgram(it->second);
     }
     std::vector<PSPDFCodePointBand> characterMap(const std::string& familyName) override
     {

@@ -32,10 +32,11 @@ struct Reader
     int reads = 0;
     std::vector<uint8_t> operator()(const std::filesystem::path& path, int index = 0)
     {
-        return *cache.program(path.string(), index, [&] {
+        const auto program = cache.program(path.string(), index, [&] {
             ++reads;
-            return bytes(testing::readFile(path));
+            return pdf::makeFontProgram(bytes(testing::readFile(path)));
         });
+        return std::vector<uint8_t>(program->begin(), program->end());
     }
 };
 
@@ -114,16 +115,17 @@ TEST(FontProgramCache, ForgetsTheLeastRecentFileAndNeverKeepsWhatItCannotCheck)
     const auto missing = dir.file("missing.ttf");
     int calls = 0;
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(*cache.program(missing.string(), 0,
-                                 [&] {
-                                     ++calls;
-                                     return bytes("x");
-                                 }),
-                  bytes("x"));
+    {
+        const auto program = cache.program(missing.string(), 0, [&] {
+            ++calls;
+            return pdf::makeFontProgram(bytes("x"));
+        });
+        EXPECT_EQ(std::vector<uint8_t>(program->begin(), program->end()), bytes("x"));
+    }
     EXPECT_EQ(calls, 2);
     const auto d = dir.write("d.ttf", "d");
     EXPECT_THROW(
-        cache.program(d.string(), 0, []() -> std::vector<uint8_t> { throw std::runtime_error("bad"); }),
+        cache.program(d.string(), 0, []() -> pdf::PSPDFFontProgram { throw std::runtime_error("bad"); }),
         std::runtime_error);
     EXPECT_EQ(read(d), bytes("d"));
     EXPECT_EQ(read.reads, 5);

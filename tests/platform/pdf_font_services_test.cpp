@@ -79,7 +79,8 @@ TEST_F(PdfFontServicesTest, TrueTypeDataIsTheFacesFile)
 {
     const pdf::PSPDFFontProgram data = services->trueTypeData(face("DejaVu Sans"));
     ASSERT_TRUE(data);
-    EXPECT_EQ(*data, pdf::test::fontBytes(pdf::test::kDejaVuSansPath));
+    EXPECT_EQ(std::vector<uint8_t>(data->begin(), data->end()),
+              pdf::test::fontBytes(pdf::test::kDejaVuSansPath));
     // Again, as the next document asks, and for another face in between: the same bytes, not
     // read again.
     EXPECT_FALSE(services->trueTypeData(face("DejaVu Sans", fsBold))->empty());
