@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace brindle::pdf {
 
@@ -75,10 +76,14 @@ void putU32(std::vector<uint8_t>& out, size_t at, uint32_t value)
 // The sum of the big-endian 32-bit words of bytes whose size is a multiple of four.
 uint32_t checkSum(std::span<const uint8_t> bytes)
 {
+    // Whole words loaded and swapped: the sum runs over every embedded program's bytes.
     uint32_t sum = 0;
     for (size_t i = 0; i + 3 < bytes.size(); i += 4)
-        sum += (uint32_t(bytes[i]) << 24) | (uint32_t(bytes[i + 1]) << 16) | (uint32_t(bytes[i + 2]) << 8) |
-               uint32_t(bytes[i + 3]);
+    {
+        uint32_t word;
+        std::memcpy(&word, bytes.data() + i, 4);
+        sum += std::endian::native == std::endian::little ? __builtin_bswap32(word) : word;
+    }
     return sum;
 }
 
