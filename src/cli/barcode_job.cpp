@@ -4,6 +4,7 @@
 #include "barcode/symbology/linear_symbologies.h"
 #include "barcode/symbology/one_dimensional_generator.h"
 #include "barcode/symbology/qr_code_symbology.h"
+#include "cli/batch.h"
 #include "cli/excerpt.h"
 #include "cli/symbol_notes.h"
 #include "graphics/canvas.h"
@@ -75,54 +76,6 @@ public:
 private:
     int m_fd;
 };
-
-// 0, or the errno that kept the whole of the file from being read into text.
-int readFile(const std::string& path, std::string& text)
-{
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        return errno;
-    // A folder opens for reading; only reading it fails, and not on every system.
-    struct stat status;
-    if (fstat(file.get(), &status) == 0 && S_ISDIR(status.st_mode))
-        return EISDIR;
-    char buffer[65536];
-    for (;;)
-    {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n == 0)
-            return 0;
-        if (n < 0 && errno != EINTR)
-            return errno;
-        if (n > 0)
-            text.append(buffer, size_t(n));
-    }
-}
-
-std::optional<std::string> readAll(const std::string& path, std::istream& in, std::string& error)
-{
-    if (path == "-")
-    {
-        errno = 0;
-        try
-        {
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (!in.bad())
-                return text;
-        }
-        catch (const std::ios_base::failure&) // a read error, as from a folder given as input
-        {}
-        error = std::string("cannot read standard input: ") + std::strerror(errno ? errno : EIO);
-        return std::nullopt;
-    }
-    std::string text;
-    if (const int errorNumber = readFile(path, text))
-    {
-        error = "cannot read '" + excerpt(path) + "': " + std::strerror(errorNumber);
-        return std::nullopt;
-    }
-    return text;
-}
 
 BarCodeErrorType linearPattern(CustomBarCodeSymbology& symbology, const std::u16string& text,
                                std::string& result)
@@ -219,6 +172,58 @@ std::optional<std::vector<uint8_t>> encodePicture(const Bitmap& bitmap, OutputFo
 }
 
 } // namespace
+
+// 0, or the errno that kept the whole of the file from being read into text.
+namespace {
+
+int readFile(const std::string& path, std::string& text)
+{
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return errno;
+    // A folder opens for reading; only reading it fails, and not on every system.
+    struct stat status;
+    if (fstat(file.get(), &status) == 0 && S_ISDIR(status.st_mode))
+        return EISDIR;
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n == 0)
+            return 0;
+        if (n < 0 && errno != EINTR)
+            return errno;
+        if (n > 0)
+            text.append(buffer, size_t(n));
+    }
+}
+
+} // namespace
+
+std::optional<std::string> readAll(const std::string& path, std::istream& in, std::string& error)
+{
+    if (path == "-")
+    {
+        errno = 0;
+        try
+        {
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!in.bad())
+                return text;
+        }
+        catch (const std::ios_base::failure&) // a read error, as from a folder given as input
+        {}
+        error = std::string("cannot read standard input: ") + std::strerror(errno ? errno : EIO);
+        return std::nullopt;
+    }
+    std::string text;
+    if (const int errorNumber = readFile(path, text))
+    {
+        error = "cannot read '" + excerpt(path) + "': " + std::strerror(errorNumber);
+        return std::nullopt;
+    }
+    return text;
+}
 
 std::optional<std::u16string> utf8ToUtf16(std::string_view text)
 {
@@ -509,7 +514,6 @@ int writePdf(BarCode& control, const Options& options, std::istream& in, std::os
     if (const BarCodeErrorType error = control.paint(check); error != BarCodeErrorType::bceNone)
         return reportCannotEncode(error, err);
 
-    installPdfFontServices();
     printing::BarCodeReportLink link(&control);
     printing::applyBarCodeLinkSettings(link, printing::mainWindowBarCodeLinkSettings());
     link.restoreFromOriginal();
@@ -564,11 +568,27 @@ int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream&
         out << "brindleqr " << BRINDLE_VERSION << "\n";
         return exitWritten;
     }
+    if (options.batch)
+        return runBatch(options, in, err);
+    installEngine(options.format == OutputFormat::pdf);
+    return runLabel(options, in, out, err);
+}
+
+} // namespace
+
+void installEngine(bool pdf)
+{
+    installScreenMetrics(); // opens no font until text is measured
+    if (pdf)
+        installPdfFontServices();
+}
+
+int runLabel(const Options& options, std::istream& in, std::ostream& out, std::ostream& err)
+{
     const std::optional<std::u16string> text = readText(options, in, err);
     if (!text)
         return exitBadOption;
 
-    installScreenMetrics(); // opens no font until text is measured
     BarCode control;
     configureBarCode(control, options, *text);
     const bool pattern = options.format == OutputFormat::pattern;
@@ -583,8 +603,6 @@ int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
     return status;
 }
-
-} // namespace
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
 {

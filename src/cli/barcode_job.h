@@ -22,6 +22,18 @@ enum ExitStatus
 // Runs the tool on args (without the program name); answers its exit status.
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
+// The whole of a file, or of in for "-"; nullopt with a message naming what could not be read.
+std::optional<std::string> readAll(const std::string& path, std::istream& in, std::string& error);
+
+// Installs the engine's text metrics, and the PDF font services when pdf: once, before any
+// label is made, since labels made at the same time share them.
+void installEngine(bool pdf);
+
+// One label of checked options (no batch): reads the text, makes the symbol and writes it;
+// answers the exit status and says why on err. Safe to run for several labels at once after
+// installEngine.
+int runLabel(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
+
 // Sets the control up as the window does on the symbology's tab, then applies the options.
 void configureBarCode(BarCode& control, const Options& options, const std::u16string& text);
 

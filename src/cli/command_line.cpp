@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "cli/batch.h"
 #include "cli/excerpt.h"
 
 #include <algorithm>
@@ -220,6 +221,8 @@ private:
         return false;
     }
     bool checkCombination();
+    bool checkBatch();
+    bool checkPdfOptions();
 
     const std::vector<std::string>& m_args;
     Options m_options;
@@ -262,6 +265,8 @@ std::map<std::string_view, Parser::Option> Parser::options()
         {"output", {"o", true, nonEmpty(o.output), "a file name or -"}},
         {"format", {"f", true, choiceOf(formats, o.format), "png, jpg, bmp, pdf or pattern"}},
         {"text-file", {"", true, nonEmpty(o.textFile), "a file name or -"}},
+        {"batch", {"", true, nonEmpty(o.batch), "a file name or -"}},
+        {"batch-tsv", {"", false, flag(o.batchTsv, true), ""}},
         {"module-width", {"", true, numberIn(1, 20, o.moduleWidth), "a whole number from 1 to 20"}},
         {"rotation", {"", true, choiceOf(rotations, o.rotation), "0, 90, -90 or 180"}},
         {"fit", {"", true, choiceOf(fitModes, o.fit), "normal, stretch, proportional or fit"}},
@@ -394,6 +399,10 @@ bool Parser::checkCombination()
         return fail("more than one text given; quote a text with spaces, or use --text-file");
     if (!m_positional.empty())
         o.text = m_positional.front();
+    if (o.batchTsv && !o.batch)
+        return fail("--batch-tsv needs --batch FILE");
+    if (o.batch)
+        return checkBatch();
     if (o.text && o.textFile)
         return fail("give either a text or --text-file, not both");
     if (!o.text && !o.textFile)
@@ -411,12 +420,8 @@ bool Parser::checkCombination()
             return fail("cannot tell the format from '" + excerpt(*o.output) +
                         "': use the extension .png, .jpg, .jpeg, .bmp or .pdf, or --format");
     }
-    if (o.pdf.given && o.format != OutputFormat::pdf)
-        return fail("the PDF options need a PDF output (--format pdf or a .pdf file)");
-    if (!o.pdf.encryptBits && (o.pdf.userPasswordFile || o.pdf.ownerPasswordFile))
-        return fail("a password file needs --encrypt 40 or --encrypt 128");
-    if (!o.pdf.encryptBits && o.pdf.permissions)
-        return fail("--permissions needs --encrypt 40 or --encrypt 128");
+    if (!checkPdfOptions())
+        return false;
     if (!o.output)
     {
         if (o.format == OutputFormat::pattern)
@@ -425,6 +430,51 @@ bool Parser::checkCombination()
             return fail("no output file given (-o FILE)");
     }
     return true;
+}
+
+bool Parser::checkPdfOptions()
+{
+    const Options& o = m_options;
+    if (o.pdf.given && o.format != OutputFormat::pdf)
+        return fail("the PDF options need a PDF output (--format pdf or a .pdf file)");
+    if (!o.pdf.encryptBits && (o.pdf.userPasswordFile || o.pdf.ownerPasswordFile))
+        return fail("a password file needs --encrypt 40 or --encrypt 128");
+    if (!o.pdf.encryptBits && o.pdf.permissions)
+        return fail("--permissions needs --encrypt 40 or --encrypt 128");
+    return true;
+}
+
+// Every line of a batch is a label made with the same options; its texts come from the lines and
+// its output names from the template of -o, or with --batch-tsv from the lines too.
+bool Parser::checkBatch()
+{
+    Options& o = m_options;
+    if (o.text || o.textFile)
+        return fail("--batch takes the texts from its lines; give no TEXT or --text-file with it");
+    if (o.batchTsv)
+    {
+        if (o.output)
+            return fail("--batch-tsv takes each output name from its line; leave out -o");
+    }
+    else
+    {
+        if (!o.output)
+            return fail("--batch needs -o with a name template, such as -o 'label-{n:04}.png'");
+        if (*o.output == "-" || isStandardOutputName(*o.output))
+            return fail("--batch writes one file per line: give -o a name template, not standard output");
+        std::string error;
+        if (!checkNameTemplate(*o.output, error))
+            return fail(error);
+        if (!o.format)
+            o.format = formatFromExtension(*o.output);
+        if (!o.format)
+            return fail("cannot tell the format from '" + excerpt(*o.output) +
+                        "': use the extension .png, .jpg, .jpeg, .bmp or .pdf, or --format");
+    }
+    // The lines run at the same time: none of them can read standard input.
+    if (o.pdf.userPasswordFile == "-" || o.pdf.ownerPasswordFile == "-")
+        return fail("in a batch the password files must be files, not standard input");
+    return checkPdfOptions();
 }
 
 } // namespace
@@ -478,6 +528,7 @@ std::string usage()
 {
     return R"(Usage: brindleqr [OPTIONS] TEXT
        brindleqr [OPTIONS] --text-file FILE
+       brindleqr [OPTIONS] --batch FILE -o TEMPLATE
 
 Writes TEXT as a barcode picture (PNG, JPEG or BMP), as a one-page PDF document
 or prints its pattern.
@@ -532,6 +583,17 @@ half-inch margins, the symbol at the picture's size in its top-left corner.
                          (default all; needs --encrypt)
                          Passwords are never taken from the command line, where
                          other users of the machine can read them.
+
+Batches: one label per line of FILE (- is standard input), made on all cores,
+each file written as a single run writes it; a failing line is reported with its
+number and the others still run; the exit status is the highest of any line.
+      --batch FILE       one text per line; blank lines are skipped
+      --batch-tsv        each line is TEXT, a tab, and its output file name
+                         (instead of -o)
+  -o TEMPLATE            with --batch: {n} the line number, {n:04} the same
+                         zero-padded to 4 digits, {text} the text made safe for
+                         a file name, {{ and }} braces
+  Example: brindleqr --batch urls.txt -o 'label-{n:04}.png'
 
   -h, --help             show this help
       --version          show the version

@@ -68,7 +68,9 @@ struct Options
     const SymbologyChoice* symbology = nullptr;
     std::optional<std::string> text;     // UTF-8, as given
     std::optional<std::string> textFile; // "-" is standard input
-    std::optional<std::string> output;   // "-" is standard output
+    std::optional<std::string> output;   // "-" is standard output; with batch, a name template
+    std::optional<std::string> batch;    // one text per line; "-" is standard input
+    bool batchTsv = false;               // each batch line: text, tab, output name
     std::optional<OutputFormat> format;
     std::optional<int> moduleWidth;
     RotationAngle rotation = RotationAngle::ra0;

@@ -1,0 +1,390 @@
+#include "cli/batch.h"
+
+#include "cli/barcode_job.h"
+#include "cli/excerpt.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace brindle::cli {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Walks a template, calling literal for plain text and field for each placeholder (the name and
+// the zero-padded width, 0 for none); false with error at the first thing it cannot read.
+template <typename Literal, typename Field>
+bool walkTemplate(std::string_view pattern, std::string& error, Literal literal, Field field)
+{
+    for (size_t i = 0; i < pattern.size(); ++i)
+    {
+        const char c = pattern[i];
+        if ((c == '{' || c == '}') && i + 1 < pattern.size() && pattern[i + 1] == c)
+        {
+            literal(c);
+            ++i;
+            continue;
+        }
+        if (c == '}')
+        {
+            error =
+                "a lone '}' in the name template '" + excerpt(pattern) + "': write '}}' for the brace itself";
+            return false;
+        }
+        if (c != '{')
+        {
+            literal(c);
+            continue;
+        }
+        const size_t close = pattern.find('}', i);
+        const std::string_view body =
+            close == std::string_view::npos ? pattern.substr(i + 1) : pattern.substr(i + 1, close - i - 1);
+        int width = 0;
+        std::string_view name = body;
+        if (body.size() == 4 && body.starts_with("n:0") && isDigit(body[3]) && body[3] != '0')
+        {
+            name = "n";
+            width = body[3] - '0';
+        }
+        if (close == std::string_view::npos || (name != "n" && name != "text"))
+        {
+            error =
+                "unknown placeholder '{" + excerpt(body) + (close == std::string_view::npos ? "" : "}") +
+                "' in the name template: use {n}, {n:04} (zero-padded, 1 to 9 digits), {text}, or {{ and }} "
+                "for braces";
+            return false;
+        }
+        field(name, width);
+        i = close;
+    }
+    return true;
+}
+
+// Keeps what every file system and shell takes as it is.
+bool keptInFileName(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '-' || c == '_' ||
+           c == '.' || c == '+' || c == '=' || c == '@' || c == ',';
+}
+
+struct Outcome
+{
+    int status = exitWritten;
+    std::string messages; // what the label said on its error stream, without the program's name
+};
+
+// Each line of a label's messages, said for its batch line.
+std::string forLine(int number, std::string_view messages)
+{
+    constexpr std::string_view prefix = "brindleqr: ";
+    std::string result;
+    size_t start = 0;
+    while (start < messages.size())
+    {
+        size_t end = messages.find('\n', start);
+        if (end == std::string_view::npos)
+            end = messages.size();
+        std::string_view line = messages.substr(start, end - start);
+        if (line.starts_with(prefix))
+            line.remove_prefix(prefix.size());
+        if (!line.empty())
+            result += "brindleqr: line " + std::to_string(number) + ": " + std::string(line) + "\n";
+        start = end + 1;
+    }
+    return result;
+}
+
+std::string formatDuration(double seconds)
+{
+    const long whole = long(seconds + 0.5);
+    char text[32];
+    if (whole >= 3600)
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
+
+// "  532/1000 [##########          ]  53%  1234/s  0:03 left", on one line that redraws itself.
+std::string progressLine(size_t done, size_t total, double seconds)
+{
+    constexpr int barWidth = 24;
+    const int filled = total == 0 ? barWidth : int(done * barWidth / total);
+    const double rate = seconds > 0 ? double(done) / seconds : 0;
+    std::string line = "\r" + std::to_string(done) + "/" + std::to_string(total) + " [" +
+                       std::string(size_t(filled), '#') + std::string(size_t(barWidth - filled), ' ') + "] " +
+                       std::to_string(total == 0 ? 100 : done * 100 / total) + "%";
+    if (rate > 0)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "  %.0f/s  %s left", rate,
+                      formatDuration(double(total - done) / rate).c_str());
+        line += text;
+    }
+    return line + "\x1b[K";
+}
+
+} // namespace
+
+bool checkNameTemplate(std::string_view pattern, std::string& error)
+{
+    bool varies = false;
+    if (!walkTemplate(
+            pattern, error, [](char) {}, [&](std::string_view, int) { varies = true; }))
+        return false;
+    if (!varies)
+    {
+        error = "the name template '" + excerpt(pattern) +
+                "' would give every line the same file: put {n} or {text} in it, as in 'label-{n:04}.png'";
+        return false;
+    }
+    return true;
+}
+
+std::string expandNameTemplate(std::string_view pattern, int number, std::string_view text)
+{
+    std::string name;
+    std::string error;
+    walkTemplate(
+        pattern, error, [&](char c) { name += c; },
+        [&](std::string_view field, int width) {
+            if (field == "text")
+            {
+                name += fileNamePart(text);
+                return;
+            }
+            std::string digits = std::to_string(number);
+            if (int(digits.size()) < width)
+                digits.insert(0, size_t(width) - digits.size(), '0');
+            name += digits;
+        });
+    return name;
+}
+
+std::string fileNamePart(std::string_view text)
+{
+    constexpr size_t longest = 64;
+    std::string part;
+    for (char c : text)
+    {
+        if (part.size() >= longest)
+            break;
+        if (keptInFileName(c))
+            part += c;
+        else if (part.empty() || part.back() != '_')
+            part += '_';
+    }
+    // Hidden files and names a command would take for an option help nobody.
+    if (part.empty() || part.front() == '.' || part.front() == '-')
+        part.insert(part.begin(), '_');
+    return part.substr(0, longest);
+}
+
+std::vector<BatchLine> splitBatch(std::string_view input, bool tsv, std::string_view nameTemplate)
+{
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (input.starts_with(byteOrderMark))
+        input.remove_prefix(byteOrderMark.size());
+    std::vector<BatchLine> lines;
+    std::map<std::string, int> firstWithOutput;
+    int number = 0;
+    size_t start = 0;
+    while (start < input.size())
+    {
+        size_t end = input.find('\n', start);
+        if (end == std::string_view::npos)
+            end = input.size();
+        std::string_view line = input.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (line.empty())
+            continue;
+        BatchLine batchLine;
+        batchLine.number = number;
+        if (tsv)
+        {
+            const size_t tab = line.find('\t');
+            if (tab == std::string_view::npos || tab + 1 == line.size())
+            {
+                batchLine.text = std::string(line);
+                batchLine.error = "no output name: write the text, a tab and the file name";
+                lines.push_back(std::move(batchLine));
+                continue;
+            }
+            batchLine.text = std::string(line.substr(0, tab));
+            batchLine.output = std::string(line.substr(tab + 1));
+        }
+        else
+        {
+            batchLine.text = std::string(line);
+            batchLine.output = expandNameTemplate(nameTemplate, number, line);
+        }
+        const auto [first, added] = firstWithOutput.emplace(batchLine.output, number);
+        if (!added)
+            batchLine.error = "'" + excerpt(batchLine.output) + "' is already the output of line " +
+                              std::to_string(first->second) + "; nothing written";
+        lines.push_back(std::move(batchLine));
+    }
+    return lines;
+}
+
+int runBatch(const Options& options, std::istream& in, std::ostream& err)
+{
+    std::string readError;
+    const std::optional<std::string> input = readAll(*options.batch, in, readError);
+    if (!input)
+    {
+        err << "brindleqr: " << readError << "\n";
+        return exitBadOption;
+    }
+    const std::vector<BatchLine> lines =
+        splitBatch(*input, options.batchTsv, options.batchTsv ? std::string_view() : *options.output);
+    if (lines.empty())
+    {
+        err << "brindleqr: the batch '" << excerpt(*options.batch) << "' has no lines\n";
+        return exitBadOption;
+    }
+    const bool anyPdf = options.format ? *options.format == OutputFormat::pdf
+                                       : std::any_of(lines.begin(), lines.end(), [](const BatchLine& line) {
+                                             return formatFromExtension(line.output) == OutputFormat::pdf;
+                                         });
+    installEngine(anyPdf);
+
+    std::vector<Outcome> outcomes(lines.size());
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<size_t> finished; // indexes of lines done and not yet reported
+    std::atomic<size_t> next{0};
+    const auto runLine = [&](const BatchLine& line, Outcome& outcome) {
+        if (!line.error.empty())
+        {
+            outcome = Outcome{exitBadOption, "brindleqr: " + line.error + "\n"};
+            return;
+        }
+        Options label = options;
+        label.batch.reset();
+        label.batchTsv = false;
+        label.text = line.text;
+        label.output = line.output;
+        if (!options.format)
+            label.format = formatFromExtension(line.output);
+        if (!label.format)
+        {
+            outcome = Outcome{exitBadOption,
+                              "brindleqr: cannot tell the format from '" + excerpt(line.output) +
+                                  "': use the extension .png, .jpg, .jpeg, .bmp or .pdf, or --format\n"};
+            return;
+        }
+        std::ostringstream messages;
+        std::ostringstream ignored; // labels write files; nothing goes to standard output
+        std::istringstream noInput;
+        try
+        {
+            outcome.status = runLabel(label, noInput, ignored, messages);
+        }
+        catch (const std::bad_alloc&)
+        {
+            outcome.status = exitInternalError;
+            messages << "brindleqr: internal error: out of memory\n";
+        }
+        catch (const std::exception& e)
+        {
+            outcome.status = exitInternalError;
+            messages << "brindleqr: internal error: " << e.what() << "\n";
+        }
+        outcome.messages = messages.str();
+    };
+    const auto worker = [&] {
+        for (size_t i = next++; i < lines.size(); i = next++)
+        {
+            runLine(lines[i], outcomes[i]);
+            std::lock_guard lock(mutex);
+            finished.push_back(i);
+            changed.notify_one();
+        }
+    };
+
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::jthread> workers;
+    for (size_t i = 0; i < std::min<size_t>(cores, lines.size()); ++i)
+        workers.emplace_back(worker);
+
+    // The bar is for a person watching; a log or a pipe gets the reports and the summary only.
+    const bool showProgress = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+    const auto started = std::chrono::steady_clock::now();
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    std::set<std::string> warningsSaid;
+    int worst = exitWritten;
+    size_t done = 0;
+    size_t failed = 0;
+    std::vector<int> failedLines;
+    while (done < lines.size())
+    {
+        std::deque<size_t> batch;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return !finished.empty(); });
+            batch.swap(finished);
+        }
+        std::string report;
+        for (size_t i : batch)
+        {
+            ++done;
+            const Outcome& outcome = outcomes[i];
+            worst = std::max(worst, outcome.status);
+            if (outcome.status != exitWritten)
+            {
+                ++failed;
+                failedLines.push_back(lines[i].number);
+                report += forLine(lines[i].number, outcome.messages);
+            }
+            // A written line's notes (a corrected check digit, narrow modules) are said once each.
+            else if (!outcome.messages.empty() && warningsSaid.insert(outcome.messages).second)
+                report += forLine(lines[i].number, outcome.messages);
+        }
+        if (showProgress)
+            err << "\r\x1b[K" << report << progressLine(done, lines.size(), elapsed()) << std::flush;
+        else if (!report.empty())
+            err << report << std::flush;
+    }
+    workers.clear();
+    if (showProgress)
+        err << "\r\x1b[K";
+    std::sort(failedLines.begin(), failedLines.end());
+    err << "brindleqr: " << lines.size() - failed << " of " << lines.size() << " labels written";
+    if (failed > 0)
+    {
+        err << "; " << failed << " failed (line";
+        if (failed > 1)
+            err << "s";
+        for (size_t i = 0; i < failedLines.size() && i < 10; ++i)
+            err << (i == 0 ? " " : ", ") << failedLines[i];
+        if (failedLines.size() > 10)
+            err << ", …";
+        err << ")";
+    }
+    err << " in " << formatDuration(elapsed()) << "\n";
+    return worst;
+}
+
+} // namespace brindle::cli
