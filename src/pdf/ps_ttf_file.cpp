@@ -387,21 +387,27 @@ std::vector<uint8_t> PSTTFFile::keptGlyphs(const std::set<uint16_t>& glyphs) con
 std::vector<uint8_t> PSTTFFile::subset(const std::set<uint16_t>& glyphs) const
 {
     std::vector<uint8_t> state = keptGlyphs(glyphs);
+    // The glyphs after the last one kept are left out altogether: every kept glyph keeps its
+    // index, and loca and hmtx, four bytes a glyph in a face of thousands, shrink to the glyphs
+    // a text uses, which are mostly near the front.
+    size_t count = m_glyphCount;
+    while (count > 1 && state[count - 1] != kept)
+        --count;
 
     std::span<const uint8_t> oldGlyf = tableBytes(PSTTFTableKind::glyf);
     size_t keptSize = 0;
-    for (size_t g = 0; g < m_glyphCount; ++g)
+    for (size_t g = 0; g < count; ++g)
         keptSize += state[g] == kept ? m_loca[g + 1] - m_loca[g] : 0;
     std::vector<uint8_t> glyf;
     glyf.reserve(keptSize);
-    std::vector<uint32_t> offsets(size_t(m_glyphCount) + 1);
-    for (size_t g = 0; g < m_glyphCount; ++g)
+    std::vector<uint32_t> offsets(count + 1);
+    for (size_t g = 0; g < count; ++g)
     {
         offsets[g] = uint32_t(glyf.size());
         if (state[g] == kept)
             glyf.insert(glyf.end(), oldGlyf.begin() + m_loca[g], oldGlyf.begin() + m_loca[g + 1]);
     }
-    offsets[m_glyphCount] = uint32_t(glyf.size());
+    offsets[count] = uint32_t(glyf.size());
 
     // Short offsets store half the offset, so they need even offsets below 128 KiB. A short
     // font's glyphs all have even lengths and the subset is never larger, so it keeps its
@@ -420,6 +426,18 @@ std::vector<uint8_t> PSTTFFile::subset(const std::set<uint16_t>& glyphs) const
     std::span<const uint8_t> oldHead = tableBytes(PSTTFTableKind::head);
     std::vector<uint8_t> head(oldHead.begin(), oldHead.end());
     putU16(head, headIndexToLocFormatAt, shortLoca ? 0 : 1);
+    std::span<const uint8_t> oldMaxp = tableBytes(PSTTFTableKind::maxp);
+    std::vector<uint8_t> maxp(oldMaxp.begin(), oldMaxp.end());
+    putU16(maxp, maxpNumGlyphsAt, uint16_t(count));
+    // hmtx is numberOfHMetrics advance and bearing pairs, then a bearing for each glyph after
+    // them: the glyphs kept are a prefix of both.
+    const size_t metricCount = std::min<size_t>(m_hMetricCount, count);
+    std::span<const uint8_t> oldHhea = tableBytes(PSTTFTableKind::hhea);
+    std::vector<uint8_t> hhea(oldHhea.begin(), oldHhea.end());
+    putU16(hhea, hheaNumberOfHMetricsAt, uint16_t(metricCount));
+    std::span<const uint8_t> oldHmtx = tableBytes(PSTTFTableKind::hmtx);
+    std::span<const uint8_t> hmtx =
+        oldHmtx.first(std::min(oldHmtx.size(), 4 * metricCount + 2 * (count - metricCount)));
 
     std::vector<OutputTable> tables;
     for (size_t k = 0; k < psTTFTableKindCount; ++k)
@@ -430,6 +448,9 @@ std::vector<uint8_t> PSTTFFile::subset(const std::set<uint16_t>& glyphs) const
         std::span<const uint8_t> bytes = kind == PSTTFTableKind::head   ? std::span<const uint8_t>(head)
                                          : kind == PSTTFTableKind::loca ? std::span<const uint8_t>(loca)
                                          : kind == PSTTFTableKind::glyf ? std::span<const uint8_t>(glyf)
+                                         : kind == PSTTFTableKind::maxp ? std::span<const uint8_t>(maxp)
+                                         : kind == PSTTFTableKind::hhea ? std::span<const uint8_t>(hhea)
+                                         : kind == PSTTFTableKind::hmtx ? hmtx
                                                                         : tableBytes(kind);
         tables.push_back(OutputTable{registeredTags[k], bytes});
     }

@@ -93,8 +93,10 @@ public:
 
     // The program rebuilt for embedding: cmap and OS/2 dropped; glyph 0, the given glyphs and,
     // recursively, the components of composite glyphs among them kept byte for byte, every
-    // other glyph emptied, so every glyph keeps its index; loca rewritten (the format kept
-    // unless the offsets no longer fit it); hhea, maxp, hmtx, prep, cvt and fpgm as they are.
+    // other glyph up to the last kept one emptied and those after it left out, so every kept
+    // glyph keeps its index; loca rewritten (the format kept unless the offsets no longer fit
+    // it); maxp's glyph count, hhea's metric count and hmtx cut to the glyphs left; prep, cvt
+    // and fpgm as they are.
     // Throws PSPDFException for a glyph past glyphCount and for damaged composite glyphs
     // (components outside the record or past glyphCount, cycles, nesting deeper than 64).
     //

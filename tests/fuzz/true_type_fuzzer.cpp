@@ -42,9 +42,10 @@ void exercise(std::vector<uint8_t> program)
     }
 
     const pdf::PSTTFFile subset(font.subset(used));
-    check(subset.glyphCount() == font.glyphCount());
+    // Glyphs after the last one kept are left out; every kept glyph keeps its index and advance.
+    check(subset.glyphCount() <= font.glyphCount());
     for (uint16_t glyph : used)
-        check(subset.advanceWidth(glyph) == font.advanceWidth(glyph));
+        check(glyph < subset.glyphCount() && subset.advanceWidth(glyph) == font.advanceWidth(glyph));
     const pdf::PSTTFFile whole(font.write());
     check(whole.glyphCount() == font.glyphCount());
 }

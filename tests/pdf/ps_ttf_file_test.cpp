@@ -315,15 +315,29 @@ protected:
         PSTTFFile font(program);
         std::vector<uint8_t> subset = font.subset(used);
         expectWrittenProgram(subset, {registeredTags, 128, 3, 16});
-        for (const char* tag : {"hhea", "maxp", "hmtx", "prep", "cvt ", "fpgm"})
+        // The glyphs after the last one kept are left out; the counts and metrics follow.
+        const uint16_t count = uint16_t(*kept.rbegin() + 1);
+        ASSERT_LE(count, font.glyphCount());
+        for (const char* tag : {"prep", "cvt ", "fpgm"})
             EXPECT_TRUE(sameBytes(sfntTable(subset, tag), sfntTable(program, tag))) << tag;
+        std::span<const uint8_t> oldMaxp = sfntTable(program, "maxp");
+        std::vector<uint8_t> maxp(oldMaxp.begin(), oldMaxp.end());
+        putBe16(maxp, 4, count);
+        EXPECT_TRUE(sameBytes(sfntTable(subset, "maxp"), maxp));
+        std::span<const uint8_t> oldHhea = sfntTable(program, "hhea");
+        const uint16_t metrics = std::min(be16(oldHhea, 34), count);
+        std::vector<uint8_t> hhea(oldHhea.begin(), oldHhea.end());
+        putBe16(hhea, 34, metrics);
+        EXPECT_TRUE(sameBytes(sfntTable(subset, "hhea"), hhea));
+        EXPECT_TRUE(sameBytes(sfntTable(subset, "hmtx"),
+                              sfntTable(program, "hmtx").first(4u * metrics + 2u * (count - metrics))));
         expectSameHead(sfntTable(subset, "head"), sfntTable(program, "head"), locaFormat);
-        EXPECT_EQ(sfntTable(subset, "loca").size(), (font.glyphCount() + 1u) * (locaFormat == 0 ? 2 : 4));
+        EXPECT_EQ(sfntTable(subset, "loca").size(), (count + 1u) * (locaFormat == 0 ? 2 : 4));
 
         std::vector<uint32_t> loca = locaOffsets(subset);
         EXPECT_EQ(loca.front(), 0u);
         EXPECT_EQ(loca.back(), sfntTable(subset, "glyf").size());
-        for (uint16_t g = 0; g < font.glyphCount(); ++g)
+        for (uint16_t g = 0; g < count; ++g)
         {
             ASSERT_LE(loca[g], loca[g + 1u]);
             if (kept.count(g))
@@ -334,12 +348,14 @@ protected:
 
         FacePtr subsetFace = openFace(subset);
         ASSERT_TRUE(subsetFace) << "FreeType refuses the subset";
-        EXPECT_EQ(subsetFace->num_glyphs, face->num_glyphs);
+        EXPECT_EQ(subsetFace->num_glyphs, count);
+        // Outlines and advances alike.
         for (uint16_t g : kept)
             EXPECT_EQ(render(subsetFace.get(), g), render(face.get(), g)) << "glyph " << g;
         uint16_t removed = uint16_t(FT_Get_Char_Index(dejaVuFace(), U'Z'));
         ASSERT_GT(render(face.get(), removed).pixels.size(), 0u);
         ASSERT_EQ(kept.count(removed), 0u);
+        ASSERT_LT(removed, count);
         EXPECT_EQ(render(subsetFace.get(), removed).pixels.size(), 0u);
     }
 
@@ -353,6 +369,11 @@ FT_Face TTFSubset::originalFace = nullptr;
 TEST_F(TTFSubset, KeepsGlyphZeroTheUsedGlyphsAndTheirComponentsByteForByte)
 {
     expectSubsetOfSample(*original, 1);
+    // Digits are near the front of DejaVu Sans's thousands of glyphs: a label's subset is small.
+    PSTTFFile font(*original);
+    const std::vector<uint8_t> digits = font.subset(glyphsOf(dejaVuFace(), U"0123456789"));
+    EXPECT_LT(be16(sfntTable(digits, "maxp"), 4), 100);
+    EXPECT_LT(digits.size(), 8000u);
 }
 
 // The program with 16-bit loca offsets; its glyf table must be below 128 KiB.

@@ -252,7 +252,9 @@ TEST_F(PdfFontReadersTest, TheEmbeddedSubsetKeepsTheShownGlyphsInTheirSlots)
                                  FT_Long(program.size()), 0, &subset),
               0);
     ASSERT_EQ(FT_New_Memory_Face(library, original.data(), FT_Long(original.size()), 0, &whole), 0);
-    EXPECT_EQ(subset->num_glyphs, whole->num_glyphs);
+    // Every glyph up to the last one shown keeps its slot; the thousands after it are left out.
+    EXPECT_GT(subset->num_glyphs, 171);
+    EXPECT_LT(subset->num_glyphs, whole->num_glyphs);
     auto points = [](FT_Face f, FT_UInt glyph) {
         return FT_Load_Glyph(f, glyph, FT_LOAD_NO_SCALE) == 0 ? f->glyph->outline.n_points : -1;
     };
