@@ -143,8 +143,9 @@ std::string boundsDetail(BarCode& control)
     if (control.properties().fitMode() != BarCodeFitMode::ifmNormal)
         return picture + ", too small for the symbol even when fitted";
     const Size needed = control.contentSize();
-    return "the symbol and its text need " + std::to_string(needed.width) + " x " +
-           std::to_string(needed.height) + " pixels, and " + picture;
+    return std::string(control.properties().showText() ? "the symbol and its text need "
+                                                       : "the symbol needs ") +
+           std::to_string(needed.width) + " x " + std::to_string(needed.height) + " pixels, and " + picture;
 }
 
 std::string narrow(std::u16string_view message)
