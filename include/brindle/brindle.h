@@ -85,7 +85,11 @@ struct RgbColor
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
 
-    friend bool operator==(const RgbColor&, const RgbColor&) = default;
+    friend bool operator==(const RgbColor& a, const RgbColor& b)
+    {
+        return a.red == b.red && a.green == b.green && a.blue == b.blue;
+    }
+    friend bool operator!=(const RgbColor& a, const RgbColor& b) { return !(a == b); }
 };
 
 // Everything a symbol and its picture depend on. A setting that the symbology does not take is

@@ -15,7 +15,8 @@ namespace brindle {
 
 namespace {
 
-std::string number(double value)
+// The shortest text that reads back as value, in the precision it was given in.
+template <typename Number> std::string number(Number value)
 {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
@@ -28,7 +29,8 @@ Error outOfRange(std::string_view setting, std::string_view range, std::string v
                  std::string(setting) + " is " + value};
 }
 
-std::optional<Error> checkNumber(std::string_view setting, double value, double low, double high,
+template <typename Number>
+std::optional<Error> checkNumber(std::string_view setting, Number value, Number low, Number high,
                                  std::string_view range)
 {
     // Not a number fails both comparisons, so it is asked for on its own.
