@@ -11,6 +11,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <mutex>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -579,6 +580,12 @@ GlyphLine FontEngine::renderLine(const Font& font, std::u16string_view text)
 void installScreenMetrics()
 {
     setScreenMetrics(std::make_shared<FontEngineMetrics>(FontEngine::shared()));
+}
+
+void installScreenMetricsOnce()
+{
+    static std::once_flag installed;
+    std::call_once(installed, installScreenMetrics);
 }
 
 } // namespace brindle

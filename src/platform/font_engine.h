@@ -125,5 +125,8 @@ private:
 
 // Makes FontEngine::shared() the process's screen metrics. Opens nothing.
 void installScreenMetrics();
+// The same the first time only, so that symbols painted at the same time on several threads
+// share the metrics rather than replacing them under each other.
+void installScreenMetricsOnce();
 
 } // namespace brindle

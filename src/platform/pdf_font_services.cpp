@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -304,6 +305,12 @@ std::vector<std::string> FreeTypeFontServices::installedFamilies()
 void installPdfFontServices()
 {
     pdf::setFontServices(std::make_shared<FreeTypeFontServices>());
+}
+
+void installPdfFontServicesOnce()
+{
+    static std::once_flag installed;
+    std::call_once(installed, installPdfFontServices);
 }
 
 } // namespace brindle

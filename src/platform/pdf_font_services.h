@@ -41,5 +41,8 @@ private:
 // Makes FreeTypeFontServices over FontEngine::shared() the process's PDF font services. Opens
 // nothing.
 void installPdfFontServices();
+// The same the first time only, so that documents made at the same time on several threads
+// share one set of services rather than replacing it under each other.
+void installPdfFontServicesOnce();
 
 } // namespace brindle

@@ -2,6 +2,7 @@
 
 #include "barcode/symbology/linear_symbologies.h"
 #include "barcode/symbology/qr_code_symbology.h"
+#include "barcode/symbology/symbology_catalogue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,6 +146,33 @@ TEST_F(FrmCodeGeneratorTest, EveryTabOffersItsSettingsOnly)
         EXPECT_EQ(child<QWidget>("liCompactionMode")->isVisibleTo(specific), row.qrCodeSettings);
         EXPECT_EQ(child<QWidget>("liErrorCorrectionLevel")->isVisibleTo(specific), row.qrCodeSettings);
         EXPECT_EQ(child<QWidget>("liSizeVersion")->isVisibleTo(specific), row.qrCodeSettings);
+    }
+}
+
+// The tabs are the catalogue's symbologies: its captions in its order, and on each tab the
+// symbology, the defaults and the settings the catalogue gives it.
+TEST_F(FrmCodeGeneratorTest, TabsComeFromTheSymbologyCatalogue)
+{
+    ASSERT_EQ(tcMain().count(), int(symbologyCatalogue.size()));
+    QWidget* common = child<QWidget>("lgCommonProperties");
+    QWidget* specific = child<QWidget>("lgSpecificProperties");
+    for (int tab = 0; tab < tcMain().count(); ++tab)
+    {
+        const SymbologyEntry& entry = symbologyCatalogue[size_t(tab)];
+        SCOPED_TRACE(std::string(entry.caption));
+        EXPECT_EQ(tcMain().tabText(tab).toStdString(), entry.caption);
+        selectTab(tab);
+        const BarCodeProperties& properties = window.barCode().properties();
+        EXPECT_EQ(properties.barCodeSymbologyClassName(), entry.className);
+        EXPECT_EQ(child<QPlainTextEdit>("memText")->toPlainText().toStdString(), entry.defaultText);
+        EXPECT_EQ(properties.moduleWidth(), entry.defaultModuleWidth);
+        EXPECT_EQ(properties.showText(), entry.defaultShowText);
+        EXPECT_EQ(child<QTabWidget>("lgCustomSettings")->isTabEnabled(1), entry.settings.anySpecific());
+        EXPECT_EQ(child<QWidget>("liFontSize")->isVisibleTo(common), entry.settings.fontSize);
+        EXPECT_EQ(child<QWidget>("liWideNarrowRatio")->isVisibleTo(specific), entry.settings.wideNarrowRatio);
+        EXPECT_EQ(child<QWidget>("liCheckSum")->isVisibleTo(specific), entry.settings.checksum);
+        EXPECT_EQ(child<QWidget>("liCharacterSet")->isVisibleTo(specific), entry.settings.characterSet);
+        EXPECT_EQ(child<QWidget>("liCompactionMode")->isVisibleTo(specific), entry.settings.qrCode);
     }
 }
 

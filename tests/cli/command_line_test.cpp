@@ -14,7 +14,7 @@ TEST(CommandLine, DefaultsFollowTheQrCodeTab)
 {
     const ParseResult r = parse({"-o", "out.png", "Hello"});
     ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.options.symbology->name, "qrcode");
+    EXPECT_EQ(r.options.symbology->commandName, "qrcode");
     EXPECT_EQ(r.options.text, "Hello");
     EXPECT_EQ(r.options.format, OutputFormat::png);
     EXPECT_EQ(r.options.fontSize, 13);
@@ -213,6 +213,36 @@ TEST(CommandLine, HelpAndVersionNeedNothingElse)
     EXPECT_EQ(parse({"--help"}).error, "");
     EXPECT_TRUE(parse({"-h"}).options.help);
     EXPECT_TRUE(parse({"--version"}).options.version);
+}
+
+// The tool offers the catalogue's symbologies, by its names and in its order, and says in --help
+// which take which settings.
+TEST(CommandLine, SymbologiesAndTheirHelpComeFromTheCatalogue)
+{
+    EXPECT_EQ(
+        symbologyNames(),
+        "qrcode, code11, code39, code39ext, code93, code93ext, code128, ean8, ean13, itf, msi, upca, upce");
+    for (const SymbologyEntry& entry : symbologyCatalogue)
+    {
+        const ParseResult r = parse({"-s", std::string(entry.commandName), "-f", "pattern", "t"});
+        ASSERT_EQ(r.error, "") << entry.commandName;
+        EXPECT_EQ(r.options.symbology, &entry);
+    }
+
+    const std::string help = usage();
+    std::string words; // the help with its line breaks and column padding as single spaces
+    for (char c : help)
+        if (!(c == ' ' || c == '\n') || (!words.empty() && words.back() != ' '))
+            words += c == '\n' ? ' ' : c;
+    EXPECT_NE(words.find("--symbology NAME qrcode (default), code11, code39, code39ext, code93, code93ext, "
+                         "code128, ean8, ean13, itf, msi, upca, upce -o"),
+              std::string::npos);
+    EXPECT_NE(words.find("pixels per module, 1..20 (default 5 for qrcode, else 2)"), std::string::npos);
+    EXPECT_NE(words.find("(default: off for qrcode, else on)"), std::string::npos);
+    EXPECT_NE(words.find("check character of code39, code39ext, itf (default on)"), std::string::npos);
+    EXPECT_NE(words.find("wide/narrow ratio of code39, code39ext, itf, 2.0..3.0"), std::string::npos);
+    EXPECT_NE(words.find("--charset SET code128 character set"), std::string::npos);
+    EXPECT_NE(words.find("--ecc LEVEL qrcode error correction"), std::string::npos);
 }
 
 } // namespace

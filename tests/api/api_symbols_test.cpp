@@ -1,0 +1,292 @@
+// Every call of the interface for each of the thirteen symbologies, read back by programs we did
+// not write, and the pictures compared with what the brindleqr tool writes for the same options.
+#include "api_test_support.h"
+#include "support/temp_dir.h"
+#include "support/tool_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace brindle::apitest {
+namespace {
+
+namespace fs = std::filesystem;
+using ZXing::BarcodeFormat;
+
+struct SymbologyCase
+{
+    Symbology symbology;
+    std::string name;    // the tool's
+    std::string caption; // the window's
+    std::string text;
+    std::optional<BarcodeFormat> format; // none: zxing-cpp reads no such symbol
+    std::string read;                    // what zxing-cpp reads back
+    bool code39Extended = false;
+    LinearPattern::Kind kind = LinearPattern::Kind::modules;
+
+    friend void PrintTo(const SymbologyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const SymbologyCase cases[] = {
+    {Symbology::qrCode, "qrcode", "QR Code", "Hello, Brindle", BarcodeFormat::QRCode, "Hello, Brindle"},
+    {Symbology::code11, "code11", "Code 11", "01234-56789", std::nullopt, "", false,
+     LinearPattern::Kind::elements},
+    {Symbology::code39, "code39", "Code 39", "BRINDLE-39", BarcodeFormat::Code39, "BRINDLE-393", false,
+     LinearPattern::Kind::elements},
+    {Symbology::code39Extended, "code39ext", "Code 39 Extended", "Brindle 39!", BarcodeFormat::Code39,
+     "Brindle 39!0", true, LinearPattern::Kind::elements},
+    {Symbology::code93, "code93", "Code 93", "ABC-1234", BarcodeFormat::Code93, "ABC-1234"},
+    {Symbology::code93Extended, "code93ext", "Code 93 Extended", "Abc-123", BarcodeFormat::Code93, "Abc-123"},
+    {Symbology::code128, "code128", "Code128", "Abc-123", BarcodeFormat::Code128, "Abc-123"},
+    {Symbology::ean8, "ean8", "EAN-8", "9638507", BarcodeFormat::EAN8, "96385074"},
+    {Symbology::ean13, "ean13", "EAN-13", "590123412345", BarcodeFormat::EAN13, "5901234123457"},
+    // The check digit 2 makes the digits odd, so a 0 goes in front.
+    {Symbology::interleaved2of5, "itf", "Interleaved 2 of 5", "012345678901", BarcodeFormat::ITF,
+     "00123456789012", false, LinearPattern::Kind::elements},
+    {Symbology::msi, "msi", "MSI", "012345678901", std::nullopt, ""},
+    {Symbology::upcA, "upca", "UPC-A", "03600029145", BarcodeFormat::UPCA, "036000291452"},
+    {Symbology::upcE, "upce", "UPC-E", "0123453", BarcodeFormat::UPCE, "01234531"},
+};
+
+class EachSymbology : public ::testing::TestWithParam<SymbologyCase>
+{
+protected:
+    Options options() const
+    {
+        Options o;
+        o.symbology = GetParam().symbology;
+        return o;
+    }
+    std::string decoded(const GreyPicture& picture) const
+    {
+        return decode(picture, GetParam().format, GetParam().code39Extended);
+    }
+
+    testing::TempDir temp;
+};
+
+TEST_P(EachSymbology, IsNamedAsTheToolAndTheWindowNameIt)
+{
+    const SymbologyCase& c = GetParam();
+    const SymbologyInfo info = symbologyInfo(c.symbology);
+    EXPECT_EQ(info.name, c.name);
+    EXPECT_EQ(info.caption, c.caption);
+    EXPECT_EQ(findSymbology(c.name), c.symbology);
+    EXPECT_EQ(info.defaultModuleWidth, c.symbology == Symbology::qrCode ? 5 : 2);
+    EXPECT_EQ(info.defaultShowText, c.symbology != Symbology::qrCode);
+}
+
+// The picture, and its PNG as libpng reads it back pixel for pixel, hold a symbol zxing-cpp reads.
+TEST_P(EachSymbology, PicturePngJpegAndBmpHoldTheSameSymbol)
+{
+    const SymbologyCase& c = GetParam();
+    const Result<Picture> picture = renderPicture(c.text, options());
+    ASSERT_TRUE(picture) << picture.error().message << ": " << picture.error().detail;
+    ASSERT_GT(picture.value().width, 0);
+    ASSERT_EQ(picture.value().pixels.size(), std::size_t(picture.value().width) * picture.value().height * 3);
+
+    const Result<std::vector<std::uint8_t>> png = encodePng(c.text, options());
+    ASSERT_TRUE(png);
+    const std::optional<Picture> fromPng = readPng(png.value());
+    ASSERT_TRUE(fromPng);
+    EXPECT_EQ(fromPng->width, picture.value().width);
+    EXPECT_EQ(fromPng->height, picture.value().height);
+    EXPECT_EQ(fromPng->pixels, picture.value().pixels);
+    if (c.format)
+    {
+        EXPECT_EQ(decoded(grey(*fromPng)), c.read);
+    }
+
+    const Result<std::vector<std::uint8_t>> jpeg = encodeJpeg(c.text, options());
+    ASSERT_TRUE(jpeg);
+    const std::optional<Picture> fromJpeg = readJpeg(jpeg.value());
+    ASSERT_TRUE(fromJpeg);
+    EXPECT_EQ(fromJpeg->width, picture.value().width);
+    EXPECT_EQ(fromJpeg->height, picture.value().height);
+    if (c.format)
+    {
+        EXPECT_EQ(decoded(grey(*fromJpeg)), c.read);
+    }
+
+    // 24-bit, bottom-up rows of blue, green, red, each padded to four bytes.
+    const Result<std::vector<std::uint8_t>> bmp = encodeBmp(c.text, options());
+    ASSERT_TRUE(bmp);
+    const std::vector<std::uint8_t>& file = bmp.value();
+    ASSERT_GT(file.size(), 54u);
+    const auto le32 = [&](std::size_t at) {
+        return std::int32_t(file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
+                            std::uint32_t(file[at + 3]) << 24);
+    };
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 2), "BM");
+    const int width = le32(18);
+    const int height = le32(22);
+    ASSERT_EQ(width, picture.value().width);
+    ASSERT_EQ(height, picture.value().height);
+    const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
+    const std::size_t start = std::size_t(le32(10));
+    ASSERT_EQ(file.size(), start + stride * std::size_t(height));
+    std::vector<std::uint8_t> rgb;
+    for (int y = height - 1; y >= 0; --y)
+        for (int x = 0; x < width; ++x)
+        {
+            const std::uint8_t* bgr = &file[start + std::size_t(y) * stride + std::size_t(x) * 3];
+            rgb.insert(rgb.end(), {bgr[2], bgr[1], bgr[0]});
+        }
+    EXPECT_EQ(rgb, picture.value().pixels);
+}
+
+// A pattern drawn by the test, a module (narrow element) two pixels wide, a wide element three
+// narrow ones, is a symbol zxing-cpp reads; a QR Code matrix the same at four pixels a module.
+TEST_P(EachSymbology, ThePatternOrMatrixIsTheSymbol)
+{
+    const SymbologyCase& c = GetParam();
+    if (c.symbology == Symbology::qrCode)
+    {
+        const Result<QrMatrix> matrix = encodeQrMatrix(c.text, options());
+        ASSERT_TRUE(matrix);
+        const QrMatrix& m = matrix.value();
+        EXPECT_EQ(m.size, 4 * m.version + 17);
+        ASSERT_EQ(m.modules.size(), std::size_t(m.size) * std::size_t(m.size));
+        const int scale = 4;
+        const int side = (m.size + 8) * scale;
+        GreyPicture picture{side, side, std::vector<std::uint8_t>(std::size_t(side) * side, 255)};
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+            {
+                const int column = x / scale - 4;
+                const int row = y / scale - 4;
+                if (column >= 0 && row >= 0 && column < m.size && row < m.size && m.isDark(column, row))
+                    picture.pixels[std::size_t(y) * side + std::size_t(x)] = 0;
+            }
+        EXPECT_EQ(decoded(picture), c.read);
+        EXPECT_EQ(encodeLinearPattern(c.text, options()).error().code, ErrorCode::optionOutOfRange);
+        return;
+    }
+    const Result<LinearPattern> pattern = encodeLinearPattern(c.text, options());
+    ASSERT_TRUE(pattern);
+    EXPECT_EQ(pattern.value().kind, c.kind);
+    ASSERT_FALSE(pattern.value().bits.empty());
+    EXPECT_EQ(pattern.value().bits.find_first_not_of("01"), std::string::npos);
+    EXPECT_EQ(encodeQrMatrix(c.text, options()).error().code, ErrorCode::optionOutOfRange);
+    if (!c.format)
+        return;
+    std::vector<int> columns(40, 255); // a quiet zone of 40 pixels
+    bool bar = true;
+    for (char bit : pattern.value().bits)
+    {
+        const bool elements = c.kind == LinearPattern::Kind::elements;
+        const int width = elements && bit == '1' ? 6 : 2;
+        const bool dark = elements ? bar : bit == '1';
+        columns.insert(columns.end(), std::size_t(width), dark ? 0 : 255);
+        bar = !bar;
+    }
+    columns.insert(columns.end(), 40, 255);
+    const int height = 60;
+    GreyPicture picture{int(columns.size()), height, {}};
+    for (int y = 0; y < height; ++y)
+        picture.pixels.insert(picture.pixels.end(), columns.begin(), columns.end());
+    EXPECT_EQ(decoded(picture), c.read);
+}
+
+TEST_P(EachSymbology, PdfIsAValidDocumentWithTheSymbolOnItsPage)
+{
+    const SymbologyCase& c = GetParam();
+    const Result<std::vector<std::uint8_t>> pdf = encodePdf(c.text, options());
+    ASSERT_TRUE(pdf) << pdf.error().message;
+    const fs::path file = temp.file("symbol.pdf");
+    writeBytes(file, pdf.value());
+    const CommandResult check = runCommand("qpdf --check " + quoted(file.string()));
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    if (!c.format)
+        return;
+    const std::optional<GreyPicture> page = drawPdfPage(file);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(decoded(*page), c.read);
+}
+
+// The library makes the tool's picture: the same bytes for the same options, the defaults and a
+// turned, fitted, coloured picture with text alike.
+TEST_P(EachSymbology, PngIsTheToolsForTheSameOptions)
+{
+    const SymbologyCase& c = GetParam();
+    const std::string program = testing::programPath();
+    if (program.empty())
+        GTEST_SKIP() << "brindleqr is not built";
+    Options turned = options();
+    turned.rotation = Rotation::quarterCounterClockwise;
+    turned.fit = FitMode::stretch;
+    turned.width = 160;
+    turned.height = 420;
+    turned.fontSize = 9;
+    turned.showText = true;
+    turned.color = RgbColor{0x10, 0x20, 0x80};
+    turned.background = RgbColor{0xFF, 0xFF, 0xE0};
+    const std::pair<Options, std::string> variants[] = {
+        {options(), ""},
+        {turned, " --rotation 90 --fit stretch --size 160x420 --font-size 9 --text --color 102080 "
+                 "--background FFFFE0"}};
+    for (const auto& [given, arguments] : variants)
+    {
+        const fs::path file = temp.file("tool.png");
+        const CommandResult run = runCommand(quoted(program) + " -s " + c.name + arguments + " -o " +
+                                             quoted(file.string()) + " -- " + quoted(c.text));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const Result<std::vector<std::uint8_t>> png = encodePng(c.text, given);
+        ASSERT_TRUE(png);
+        EXPECT_EQ(png.value(), readBytes(file)) << arguments;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, EachSymbology, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Library, DefaultsAreTheSymbologysTab)
+{
+    // "Hello" is a version 1 QR Code: 21 modules and 3 of quiet zone each side, 5 pixels a module.
+    const Result<Picture> qr = renderPicture("Hello", Options{});
+    ASSERT_TRUE(qr);
+    EXPECT_EQ(qr.value().width, 135);
+    EXPECT_EQ(qr.value().height, 135);
+    Options small;
+    small.moduleWidth = 1;
+    EXPECT_EQ(renderPicture("Hello", small).value().width, 27);
+    // A colour and a size given are the picture's.
+    Options sized;
+    sized.width = 300;
+    sized.height = 200;
+    sized.background = RgbColor{0, 128, 255};
+    const Result<Picture> picture = renderPicture("Hello", sized);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture.value().width, 300);
+    EXPECT_EQ(picture.value().height, 200);
+    EXPECT_EQ(std::vector<std::uint8_t>(picture.value().pixels.begin(), picture.value().pixels.begin() + 3),
+              (std::vector<std::uint8_t>{0, 128, 255}));
+}
+
+TEST(Library, EncryptsAPdfWithThePasswordsGiven)
+{
+    testing::TempDir temp;
+    PdfOptions pdf;
+    pdf.title = "Étiquette";
+    pdf.encryption = PdfEncryption::rc4Key128;
+    pdf.userPassword = "open sesame";
+    pdf.ownerPassword = "boss";
+    pdf.permissions = std::vector<PdfPermission>{PdfPermission::print};
+    const Result<std::vector<std::uint8_t>> document = encodePdf("Locked", Options{}, pdf);
+    ASSERT_TRUE(document) << document.error().message;
+    const fs::path file = temp.file("locked.pdf");
+    writeBytes(file, document.value());
+    EXPECT_NE(runCommand("qpdf --check " + quoted(file.string())).exitCode, 0);
+    const CommandResult shown =
+        runCommand("qpdf --password='open sesame' --show-encryption " + quoted(file.string()));
+    EXPECT_EQ(shown.exitCode, 0) << shown.output;
+    EXPECT_NE(shown.output.find("print low resolution: allowed"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("modify other: not allowed"), std::string::npos) << shown.output;
+    const std::optional<GreyPicture> page = drawPdfPage(file, "open sesame");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(decode(*page), "Locked");
+}
+
+} // namespace
+} // namespace brindle::apitest

@@ -1,0 +1,122 @@
+#include "barcode/qrcode/qr_code_generator.h"
+#include "barcode/symbology/ean_upc_generators.h"
+#include "barcode/symbology/linear_symbologies.h"
+#include "barcode/symbology/one_dimensional_generator.h"
+#include "barcode/symbology/qr_code_symbology.h"
+#include "barcode/symbology/symbology_catalogue.h"
+#include "barcode/symbology/symbology_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace brindle {
+namespace {
+
+// Every entry as the window's tab table and the tool's option list have it.
+TEST(SymbologyCatalogue, ListsTheThirteenSymbologiesInTabOrder)
+{
+    struct Row
+    {
+        std::string_view className;
+        std::string_view commandName;
+        std::string_view caption;
+        std::string_view fileWord;
+        std::string_view defaultText;
+        int32_t moduleWidth;
+        bool showText;
+    };
+    const Row rows[] = {
+        {"BarCodeQRCodeSymbology", "qrcode", "QR Code", "QRCode", "https://brindleqr.example", 5, false},
+        {"BarCode11Symbology", "code11", "Code 11", "Code11", "01234-56789", 2, true},
+        {"BarCode39Symbology", "code39", "Code 39", "Code39", "ABC-1234", 2, true},
+        {"BarCode39ExtendedSymbology", "code39ext", "Code 39 Extended", "Code39Ext", "Abc-123", 2, true},
+        {"BarCode93Symbology", "code93", "Code 93", "Code93", "ABC-1234", 2, true},
+        {"BarCode93ExtendedSymbology", "code93ext", "Code 93 Extended", "Code93Ext", "Abc-123", 2, true},
+        {"BarCode128Symbology", "code128", "Code128", "Code128", "Abc-123", 2, true},
+        {"BarCodeEAN8Symbology", "ean8", "EAN-8", "EAN8", "0123456", 2, true},
+        {"BarCodeEAN13Symbology", "ean13", "EAN-13", "EAN13", "012345678901", 2, true},
+        {"BarCodeInterleaved2Of5Symbology", "itf", "Interleaved 2 of 5", "Interleaved2of5", "012345678901", 2,
+         true},
+        {"BarCodeMSISymbology", "msi", "MSI", "MSI", "012345678901", 2, true},
+        {"BarCodeUPCASymbology", "upca", "UPC-A", "UPC-A", "01234567890", 2, true},
+        {"BarCodeUPCESymbology", "upce", "UPC-E", "UPC-E", "0123456", 2, true},
+    };
+    ASSERT_EQ(std::size(rows), symbologyCatalogue.size());
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const SymbologyEntry& entry = symbologyCatalogue[i];
+        SCOPED_TRACE(std::string(rows[i].caption));
+        EXPECT_EQ(entry.className, rows[i].className);
+        EXPECT_EQ(entry.commandName, rows[i].commandName);
+        EXPECT_EQ(entry.caption, rows[i].caption);
+        EXPECT_EQ(entry.fileWord, rows[i].fileWord);
+        EXPECT_EQ(entry.defaultText, rows[i].defaultText);
+        EXPECT_EQ(entry.defaultModuleWidth, rows[i].moduleWidth);
+        EXPECT_EQ(entry.defaultShowText, rows[i].showText);
+        EXPECT_EQ(findSymbologyByClassName(entry.className), i);
+        EXPECT_EQ(findSymbologyByCommandName(entry.commandName), i);
+    }
+}
+
+// What the catalogue says of a symbology holds for its class: the settings it offers are the
+// class's own, its pattern is what its generator draws, the text it corrects is EAN's and UPC's.
+TEST(SymbologyCatalogue, AgreesWithTheSymbologyClasses)
+{
+    for (const SymbologyEntry& entry : symbologyCatalogue)
+    {
+        SCOPED_TRACE(std::string(entry.className));
+        const SymbologyClass* symbologyClass = BarCodeSymbologyRegistry::instance().find(entry.className);
+        ASSERT_NE(symbologyClass, nullptr);
+        const std::unique_ptr<CustomBarCodeSymbology> symbology = symbologyClass->create();
+        EXPECT_EQ(catalogueEntryOf(*symbology), &entry);
+        CustomBarCodeGenerator* generator = &symbology->generator();
+
+        const bool twoWidth = entry.settings.wideNarrowRatio || entry.settings.checksum;
+        EXPECT_EQ(entry.settings.wideNarrowRatio, entry.settings.checksum);
+        EXPECT_EQ(twoWidthSettingsOf(symbology.get()) != nullptr, twoWidth);
+        if (twoWidth)
+        {
+            EXPECT_NE(dynamic_cast<BarCodeITFTypeSymbology*>(symbology.get()), nullptr);
+        }
+        EXPECT_EQ(characterSetSettingsOf(symbology.get()) != nullptr, entry.settings.characterSet);
+        EXPECT_EQ(dynamic_cast<BarCode128Symbology*>(symbology.get()) != nullptr,
+                  entry.settings.characterSet);
+        EXPECT_EQ(qrCodeSettingsOf(symbology.get()) != nullptr, entry.settings.qrCode);
+        EXPECT_EQ(dynamic_cast<BarCodeQRCodeSymbology*>(symbology.get()) != nullptr, entry.settings.qrCode);
+        EXPECT_EQ(entry.settings.anySpecific(),
+                  twoWidth || entry.settings.characterSet || entry.settings.qrCode);
+
+        switch (entry.pattern)
+        {
+        case SymbolPattern::matrix:
+            EXPECT_NE(dynamic_cast<BarCodeQRCodeGenerator*>(generator), nullptr);
+            break;
+        case SymbolPattern::modules:
+            EXPECT_NE(dynamic_cast<BarCodeEANTypeGenerator*>(generator), nullptr);
+            break;
+        case SymbolPattern::elements:
+            EXPECT_NE(dynamic_cast<BarCodeITFTypeGenerator*>(generator), nullptr);
+            break;
+        }
+        EXPECT_EQ(entry.correctsText, dynamic_cast<BarCodeEANUPCGenerator*>(generator) != nullptr);
+        // EAN and UPC, which size their digits themselves, are the ones without a font size.
+        EXPECT_EQ(entry.settings.fontSize, !entry.correctsText);
+    }
+}
+
+TEST(SymbologyCatalogue, FindsClassNamesExactlyAndCommandNamesInAnyCase)
+{
+    EXPECT_EQ(findSymbologyByCommandName("EAN13"), 8u);
+    EXPECT_EQ(findSymbologyByCommandName("Code39Ext"), 3u);
+    EXPECT_EQ(findSymbologyByCommandName("code39extended"), std::nullopt);
+    EXPECT_EQ(findSymbologyByCommandName(""), std::nullopt);
+    EXPECT_EQ(findSymbologyByClassName("barcodeqrcodesymbology"), std::nullopt);
+    // Code 11 is a two-width class, but takes neither ratio nor check character from outside.
+    BarCode11Symbology code11;
+    EXPECT_EQ(twoWidthSettingsOf(&code11), nullptr);
+    EXPECT_EQ(qrCodeSettingsOf(nullptr), nullptr);
+}
+
+} // namespace
+} // namespace brindle
