@@ -17,6 +17,7 @@
 #include "platform/pdf_export.h"
 #include "platform/pdf_font_services.h"
 #include "printing/bar_code_report_link.h"
+#include <brindle/version.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,10 +32,6 @@
 #include <stdexcept>
 #include <system_error>
 #include <vector>
-
-#ifndef BRINDLE_VERSION
-#define BRINDLE_VERSION "unknown"
-#endif
 
 namespace brindle::cli {
 
@@ -561,7 +558,7 @@ int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
     if (options.version)
     {
-        out << "brindleqr " << BRINDLE_VERSION << "\n";
+        out << "brindleqr " << brindle::version() << "\n";
         return exitWritten;
     }
     const std::optional<std::u16string> text = readText(options, in, err);
