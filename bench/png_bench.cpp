@@ -1,9 +1,10 @@
 // The PNG encoder on the pictures the command-line tool writes: each symbol drawn once as the tool
 // draws it (same options, same size), then encoded again and again. The file size is a counter, so
 // that a faster setting that writes larger files shows.
+#include "api/symbol_job.h"
+#include "api/utf8.h"
 #include "cli/barcode_job.h"
 #include "cli/command_line.h"
-#include "platform/bar_code_image.h"
 #include "platform/font_engine.h"
 #include "platform/image_file.h"
 
@@ -23,13 +24,9 @@ Bitmap toolPicture(std::vector<std::string> args)
     const cli::ParseResult parsed = cli::parseCommandLine(args);
     if (!parsed.error.empty())
         return {};
-    BarCode control;
-    cli::configureBarCode(control, parsed.options, *cli::utf8ToUtf16(*parsed.options.text));
-    const Size size = control.contentSize();
-    control.setSize(int32_t(size.width), int32_t(size.height));
-    Bitmap bitmap;
-    assignTo(control, bitmap);
-    return bitmap;
+    api::SymbolJob job(cli::libraryOptions(parsed.options), *api::utf8ToUtf16(*parsed.options.text));
+    Result<Bitmap> picture = job.picture();
+    return picture ? std::move(picture).value() : Bitmap{};
 }
 
 // Every pixel a different colour, past what a palette holds.

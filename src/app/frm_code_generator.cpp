@@ -7,6 +7,7 @@
 #include "app/tab_control.h"
 #include "barcode/symbology/linear_symbologies.h"
 #include "barcode/symbology/qr_code_symbology.h"
+#include "barcode/symbology/symbology_catalogue.h"
 #include "pdf/pdf_report_export_options.h"
 #include "pdf/pdf_report_export_provider.h"
 #include "platform/atomic_file.h"
@@ -52,32 +53,11 @@ namespace brindle {
 
 namespace {
 
-// One row per tab of tcMain, in tab order.
-struct SymbologyTab
+// The tabs of tcMain are the catalogue's symbologies, in its order.
+QString latin1(std::string_view text)
 {
-    const char* caption;
-    const char* className; // as the symbology registry knows it
-    const char* fileWord;  // in the proposed file name "Brindle_<fileWord>.<extension>"
-    const char* defaultText;
-};
-
-constexpr std::array<SymbologyTab, 13> kTabs{{
-    {"QR Code", "BarCodeQRCodeSymbology", "QRCode", "https://brindleqr.example"},
-    {"Code 11", "BarCode11Symbology", "Code11", "01234-56789"},
-    {"Code 39", "BarCode39Symbology", "Code39", "ABC-1234"},
-    {"Code 39 Extended", "BarCode39ExtendedSymbology", "Code39Ext", "Abc-123"},
-    {"Code 93", "BarCode93Symbology", "Code93", "ABC-1234"},
-    {"Code 93 Extended", "BarCode93ExtendedSymbology", "Code93Ext", "Abc-123"},
-    {"Code128", "BarCode128Symbology", "Code128", "Abc-123"},
-    {"EAN-8", "BarCodeEAN8Symbology", "EAN8", "0123456"},
-    {"EAN-13", "BarCodeEAN13Symbology", "EAN13", "012345678901"},
-    {"Interleaved 2 of 5", "BarCodeInterleaved2Of5Symbology", "Interleaved2of5", "012345678901"},
-    {"MSI", "BarCodeMSISymbology", "MSI", "012345678901"},
-    {"UPC-A", "BarCodeUPCASymbology", "UPC-A", "01234567890"},
-    {"UPC-E", "BarCodeUPCESymbology", "UPC-E", "0123456"},
-}};
-
-constexpr int kQRCodeTab = 0;
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
 
 // The smallest preview, which with the settings panel gives the window its smallest size. 220
 // pixels: the widest word of the control's messages, "characters", is 213 pixels wide at 30 pt,
@@ -85,22 +65,6 @@ constexpr int kQRCodeTab = 0;
 // cut; the QR Code the window starts with (25 modules of 5 pixels) takes 125 of them. The same
 // height keeps a symbol turned a quarter turn as visible as an upright one.
 constexpr QSize kSmallestPreview(220, 220);
-
-bool offersSpecificProperties(int tab)
-{
-    return tab == 0 || tab == 2 || tab == 3 || tab == 6 || tab == 9;
-}
-
-// EAN and UPC size their digits themselves.
-bool offersFontSize(int tab)
-{
-    return tab != 7 && tab != 8 && tab != 11 && tab != 12;
-}
-
-bool offersWideNarrowRatio(int tab)
-{
-    return tab == 2 || tab == 3 || tab == 9;
-}
 
 // The values of cbImgFormats' items, in item order.
 struct ImgFileFormat
@@ -315,8 +279,8 @@ void FrmCodeGenerator::createComponents()
 
     m_tcMain = new TabControl(this);
     m_tcMain->setObjectName(QStringLiteral("tcMain"));
-    for (const SymbologyTab& tab : kTabs)
-        m_tcMain->addTab(QString::fromLatin1(tab.caption));
+    for (const SymbologyEntry& symbology : symbologyCatalogue)
+        m_tcMain->addTab(latin1(symbology.caption));
     form->addWidget(m_tcMain, 1);
 
     auto* page = new QHBoxLayout(m_tcMain->page());
@@ -530,8 +494,9 @@ void FrmCodeGenerator::formCreate()
 void FrmCodeGenerator::tcMainChange()
 {
     const int tab = m_tcMain->tabIndex();
-    if (tab < 0 || tab >= int(kTabs.size()))
+    if (tab < 0 || tab >= int(symbologyCatalogue.size()))
         return;
+    const SymbologyEntry& symbology = symbologyCatalogue[size_t(tab)];
     m_applyingChanges = true;
     const auto applied = qScopeGuard([this] { m_applyingChanges = false; });
 
@@ -543,19 +508,20 @@ void FrmCodeGenerator::tcMainChange()
     // One repaint for the whole change, also when something below throws.
     const auto updated = qScopeGuard([&properties] { properties.endUpdate(true); });
 
-    properties.setBarCodeSymbologyClassName(kTabs[size_t(tab)].className);
+    if (!properties.setBarCodeSymbologyClassName(symbology.className))
+        reportError(QStringLiteral("The symbology %1 is not available.").arg(latin1(symbology.caption)));
 
-    const bool specific = offersSpecificProperties(tab);
-    m_lgCustomSettings->setTabEnabled(1, specific);
-    if (!specific)
+    const SymbologySettings& settings = symbology.settings;
+    m_lgCustomSettings->setTabEnabled(1, settings.anySpecific());
+    if (!settings.anySpecific())
         m_lgCustomSettings->setCurrentIndex(0);
-    m_liFontSize->setVisible(offersFontSize(tab));
-    m_liWideNarrowRatio->setVisible(offersWideNarrowRatio(tab));
-    m_liCheckSum->setVisible(m_liWideNarrowRatio->isVisibleTo(m_lgSpecificProperties));
-    m_liCharacterSet->setVisible(tab == 6);
-    m_liCompactionMode->setVisible(tab == kQRCodeTab);
-    m_liErrorCorrectionLevel->setVisible(m_liCompactionMode->isVisibleTo(m_lgSpecificProperties));
-    m_liSizeVersion->setVisible(m_liCompactionMode->isVisibleTo(m_lgSpecificProperties));
+    m_liFontSize->setVisible(settings.fontSize);
+    m_liWideNarrowRatio->setVisible(settings.wideNarrowRatio);
+    m_liCheckSum->setVisible(settings.checksum);
+    m_liCharacterSet->setVisible(settings.characterSet);
+    m_liCompactionMode->setVisible(settings.qrCode);
+    m_liErrorCorrectionLevel->setVisible(settings.qrCode);
+    m_liSizeVersion->setVisible(settings.qrCode);
 
     if (const auto angle = rotationAngleOf(*m_cbRotationAngle))
         properties.setRotationAngle(*angle);
@@ -567,12 +533,12 @@ void FrmCodeGenerator::tcMainChange()
     applyChecksum();
 
     // Fires the memo's change, which returns at once: the text reaches the control below.
-    m_memText->setPlainText(QString::fromLatin1(kTabs[size_t(tab)].defaultText));
+    m_memText->setPlainText(latin1(symbology.defaultText));
     {
         const QSignalBlocker blocker(m_seModuleWidth);
-        m_seModuleWidth->setValue(tab == kQRCodeTab ? 5 : 2);
+        m_seModuleWidth->setValue(symbology.defaultModuleWidth);
     }
-    m_acShowText->setChecked(tab != kQRCodeTab);
+    m_acShowText->setChecked(symbology.defaultShowText);
 
     control.setText(memoText());
     properties.setShowText(m_acShowText->isChecked());
@@ -642,14 +608,14 @@ void FrmCodeGenerator::cbFitModeClick()
 // there is no QR Code symbology to take the value.
 void FrmCodeGenerator::cbCompactionModeClick()
 {
-    auto* qrCode = dynamic_cast<BarCodeQRCodeSymbology*>(barCode().properties().symbology());
+    auto* qrCode = qrCodeSettingsOf(barCode().properties().symbology());
     if (const auto mode = positionAs<QRCodeCompactionMode>(*m_cbCompactionMode, 3); qrCode && mode)
         qrCode->setCompactionMode(*mode);
 }
 
 void FrmCodeGenerator::cbErrorCorrectionLevelClick()
 {
-    auto* qrCode = dynamic_cast<BarCodeQRCodeSymbology*>(barCode().properties().symbology());
+    auto* qrCode = qrCodeSettingsOf(barCode().properties().symbology());
     if (const auto level = positionAs<QRCodeErrorCorrectionLevel>(*m_cbErrorCorrectionLevel, 4);
         qrCode && level)
         qrCode->setErrorCorrectionLevel(*level);
@@ -657,41 +623,34 @@ void FrmCodeGenerator::cbErrorCorrectionLevelClick()
 
 void FrmCodeGenerator::cbSizeVersionClick()
 {
-    if (auto* qrCode = dynamic_cast<BarCodeQRCodeSymbology*>(barCode().properties().symbology()))
+    if (auto* qrCode = qrCodeSettingsOf(barCode().properties().symbology()))
         qrCode->setVersion(m_cbSizeVersion->currentIndex());
 }
 
+// Code 11 is a two-width symbology too but keeps its own ratio and check characters: the
+// catalogue does not offer them for it.
 void FrmCodeGenerator::applyWideNarrowRatio()
 {
-    CustomBarCodeSymbology* symbology = barCode().properties().symbology();
-    const auto ratio = float(spinEditValue(*m_seWideNarrowRatio));
-    // Code 11 is a two-width symbology too but keeps its own ratio.
-    if (auto* itf = dynamic_cast<BarCodeInterleaved2Of5Symbology*>(symbology))
-        itf->setWideNarrowRatio(ratio);
-    else if (auto* code39 = dynamic_cast<BarCode39Symbology*>(symbology)) // and Code 39 Extended
-        code39->setWideNarrowRatio(ratio);
+    if (auto* twoWidth = twoWidthSettingsOf(barCode().properties().symbology()))
+        twoWidth->setWideNarrowRatio(float(spinEditValue(*m_seWideNarrowRatio)));
 }
 
 void FrmCodeGenerator::applyChecksum()
 {
-    CustomBarCodeSymbology* symbology = barCode().properties().symbology();
-    const bool checksum = m_acChecksum->isChecked();
-    if (auto* itf = dynamic_cast<BarCodeInterleaved2Of5Symbology*>(symbology))
-        itf->setChecksum(checksum);
-    else if (auto* code39 = dynamic_cast<BarCode39Symbology*>(symbology))
-        code39->setChecksum(checksum);
+    if (auto* twoWidth = twoWidthSettingsOf(barCode().properties().symbology()))
+        twoWidth->setChecksum(m_acChecksum->isChecked());
 }
 
 void FrmCodeGenerator::applyCharacterSet()
 {
-    auto* code128 = dynamic_cast<BarCode128Symbology*>(barCode().properties().symbology());
+    auto* code128 = characterSetSettingsOf(barCode().properties().symbology());
     if (const auto set = positionAs<BarCode128CharacterSet>(*m_cbCharacterSet, 4); code128 && set)
         code128->setCharacterSet(*set);
 }
 
 void FrmCodeGenerator::applyQRCodeSettings()
 {
-    auto* qrCode = dynamic_cast<BarCodeQRCodeSymbology*>(barCode().properties().symbology());
+    auto* qrCode = qrCodeSettingsOf(barCode().properties().symbology());
     if (!qrCode)
         return;
     if (const auto mode = positionAs<QRCodeCompactionMode>(*m_cbCompactionMode, 3))
@@ -736,7 +695,7 @@ void FrmCodeGenerator::btnSaveClick()
     const ImgFileFormat& format = kImgFileFormats[size_t(value)];
     const QString proposedName =
         QStringLiteral("Brindle_%1.%2")
-            .arg(QString::fromLatin1(kTabs[size_t(tab)].fileWord), QString::fromLatin1(format.extension));
+            .arg(latin1(symbologyCatalogue[size_t(tab)].fileWord), QString::fromLatin1(format.extension));
     if (!format.imageFormat)
     {
         savePdf(proposedName);

@@ -1,22 +1,12 @@
 #include "cli/barcode_job.h"
 
-#include "barcode/qrcode/qr_code_generator.h"
-#include "barcode/symbology/linear_symbologies.h"
-#include "barcode/symbology/one_dimensional_generator.h"
-#include "barcode/symbology/qr_code_symbology.h"
+#include "api/symbol_job.h"
+#include "api/utf8.h"
 #include "cli/excerpt.h"
 #include "cli/symbol_notes.h"
-#include "graphics/canvas.h"
-#include "pdf/byte_sink.h"
-#include "pdf/pdf_report_export_options.h"
-#include "pdf/pdf_report_export_provider.h"
+#include "pdf/pdf_security.h"
 #include "platform/atomic_file.h"
-#include "platform/bar_code_image.h"
 #include "platform/font_engine.h"
-#include "platform/image_file.h"
-#include "platform/pdf_export.h"
-#include "platform/pdf_font_services.h"
-#include "printing/bar_code_report_link.h"
 #include <brindle/version.h>
 
 #include <fcntl.h>
@@ -28,33 +18,14 @@
 #include <iostream>
 #include <iterator>
 #include <new>
-#include <sstream>
-#include <stdexcept>
+#include <optional>
+#include <span>
 #include <system_error>
 #include <vector>
 
 namespace brindle::cli {
 
 namespace {
-
-// A picture larger than this would take gigabytes to paint and encode.
-constexpr int64_t maxPicturePixels = 100'000'000;
-// Pixels added each way to the natural size of a symbol with text on a PDF page.
-constexpr int64_t textLineSlack = 2;
-
-std::string narrow(std::u16string_view text)
-{
-    return std::string(text.begin(), text.end()); // the messages are ASCII
-}
-
-// Draws nothing: painting the control through it says whether the symbology takes the text,
-// as painting the picture would, without making the picture.
-class DryRunCanvas final : public StateKeepingCanvas
-{
-public:
-    void fillRect(const Rect&) override {}
-    void drawTextLine(int, int, std::u16string_view, const Rect*) override {}
-};
 
 class FileDescriptor
 {
@@ -121,45 +92,6 @@ std::optional<std::string> readAll(const std::string& path, std::istream& in, st
     return text;
 }
 
-BarCodeErrorType linearPattern(CustomBarCodeSymbology& symbology, const std::u16string& text,
-                               std::string& result)
-{
-    auto& generator = dynamic_cast<BarCodeOneDimensionalGenerator&>(symbology.generator());
-    const BarCodeErrorType error = generator.calculatePatternText(text, symbology, result);
-    if (error == BarCodeErrorType::bceNone)
-        result += '\n';
-    return error;
-}
-
-BarCodeErrorType qrPattern(BarCodeQRCodeSymbology& symbology, const std::u16string& text, std::string& result)
-{
-    auto& generator = dynamic_cast<BarCodeQRCodeGenerator&>(symbology.generator());
-    QRCodeMatrix matrix;
-    const BarCodeErrorType error = generator.calculateMatrix(text, symbology, matrix);
-    if (error != BarCodeErrorType::bceNone)
-        return error;
-    const int32_t n = matrix.size();
-    result.reserve(size_t(n) * size_t(n + 1));
-    for (int32_t row = 0; row < n; ++row)
-    {
-        for (int32_t column = 0; column < n; ++column)
-            result += matrix.isDark(column, row) ? '1' : '0';
-        result += '\n';
-    }
-    return error;
-}
-
-BarCodeErrorType patternOf(BarCode& control, const std::u16string& text, std::string& result)
-{
-    CustomBarCodeSymbology& symbology = *control.properties().symbology();
-    symbology.setModuleWidth(control.properties().moduleWidth());
-    symbology.setShowText(control.properties().showText());
-    symbology.setFitMode(control.properties().fitMode());
-    if (auto* qr = dynamic_cast<BarCodeQRCodeSymbology*>(&symbology))
-        return qrPattern(*qr, text, result);
-    return linearPattern(symbology, text, result);
-}
-
 bool writeOutput(const Options& options, std::span<const uint8_t> bytes, std::ostream& out, std::ostream& err)
 {
     try
@@ -187,6 +119,64 @@ bool writeOutput(const Options& options, std::span<const uint8_t> bytes, std::os
     }
 }
 
+// What the tool says about an error of the library: its message and, on a second line, its
+// detail; answers the exit status it stands for.
+int report(const Error& error, std::ostream& err)
+{
+    if (error.code == ErrorCode::internal)
+    {
+        err << "brindleqr: internal error: " << error.message << "\n";
+        return exitInternalError;
+    }
+    err << "brindleqr: " << error.message << "\n";
+    if (!error.detail.empty())
+        err << "brindleqr: " << error.detail << "\n";
+    switch (error.code)
+    {
+    case ErrorCode::optionOutOfRange:
+    case ErrorCode::invalidUtf8:
+        return exitBadOption;
+    default:
+        return exitCannotEncode;
+    }
+}
+
+int writeBytes(const Result<std::vector<uint8_t>>& bytes, const Options& options, std::ostream& out,
+               std::ostream& err)
+{
+    if (!bytes)
+        return report(bytes.error(), err);
+    return writeOutput(options, bytes.value(), out, err) ? exitWritten : exitCannotWrite;
+}
+
+// A linear symbol as one line of its pattern, a QR Code as one line per row of its matrix.
+Result<std::vector<uint8_t>> patternText(api::SymbolJob& job)
+{
+    std::string text;
+    if (job.symbology().pattern == SymbolPattern::matrix)
+    {
+        const Result<QrMatrix> matrix = job.qrMatrix();
+        if (!matrix)
+            return matrix.error();
+        const int size = matrix.value().size;
+        text.reserve(size_t(size) * size_t(size + 1));
+        for (int row = 0; row < size; ++row)
+        {
+            for (int column = 0; column < size; ++column)
+                text += matrix.value().isDark(column, row) ? '1' : '0';
+            text += '\n';
+        }
+    }
+    else
+    {
+        const Result<LinearPattern> pattern = job.linearPattern();
+        if (!pattern)
+            return pattern.error();
+        text = pattern.value().bits + '\n';
+    }
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
 ImageFormat imageFormat(OutputFormat format)
 {
     switch (format)
@@ -199,119 +189,6 @@ ImageFormat imageFormat(OutputFormat format)
         return ImageFormat::Png;
     }
 }
-
-// The file's bytes; nullopt after saying why the picture cannot be had in its format.
-std::optional<std::vector<uint8_t>> encodePicture(const Bitmap& bitmap, OutputFormat format,
-                                                  std::ostream& err)
-{
-    try
-    {
-        return encodeImage(bitmap, imageFormat(format));
-    }
-    catch (const std::invalid_argument& e) // too large for the format: the picture is fine otherwise
-    {
-        err << "brindleqr: " << e.what() << "\n";
-        return std::nullopt;
-    }
-}
-
-} // namespace
-
-std::optional<std::u16string> utf8ToUtf16(std::string_view text)
-{
-    std::u16string result;
-    result.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size())
-    {
-        const auto byte = [&](size_t k) { return uint8_t(text[k]); };
-        const uint8_t lead = byte(i);
-        uint32_t cp = 0;
-        size_t length = 0;
-        uint32_t minimum = 0;
-        if (lead < 0x80)
-        {
-            cp = lead;
-            length = 1;
-        }
-        else if ((lead & 0xE0) == 0xC0)
-        {
-            cp = lead & 0x1F;
-            length = 2;
-            minimum = 0x80;
-        }
-        else if ((lead & 0xF0) == 0xE0)
-        {
-            cp = lead & 0x0F;
-            length = 3;
-            minimum = 0x800;
-        }
-        else if ((lead & 0xF8) == 0xF0)
-        {
-            cp = lead & 0x07;
-            length = 4;
-            minimum = 0x10000;
-        }
-        else
-            return std::nullopt;
-        if (i + length > text.size())
-            return std::nullopt;
-        for (size_t k = 1; k < length; ++k)
-        {
-            if ((byte(i + k) & 0xC0) != 0x80)
-                return std::nullopt;
-            cp = (cp << 6) | (byte(i + k) & 0x3F);
-        }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return std::nullopt;
-        if (cp >= 0x10000)
-        {
-            cp -= 0x10000;
-            result.push_back(char16_t(0xD800 + (cp >> 10)));
-            result.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-        }
-        else
-            result.push_back(char16_t(cp));
-        i += length;
-    }
-    return result;
-}
-
-void configureBarCode(BarCode& control, const Options& options, const std::u16string& text)
-{
-    const bool qr = options.symbology->name == "qrcode";
-    control.setFontSize(options.fontSize);
-    BarCodeProperties& properties = control.properties();
-    properties.beginUpdate();
-    properties.setBarCodeSymbologyClassName(options.symbology->className);
-    properties.setRotationAngle(options.rotation);
-    properties.setFitMode(options.fit);
-    CustomBarCodeSymbology* symbology = properties.symbology();
-    if (auto* code128 = dynamic_cast<BarCode128Symbology*>(symbology))
-        code128->setCharacterSet(options.charset);
-    if (auto* qrCode = dynamic_cast<BarCodeQRCodeSymbology*>(symbology))
-    {
-        qrCode->setCompactionMode(options.mode);
-        qrCode->setErrorCorrectionLevel(options.ecc);
-        qrCode->setVersion(options.qrVersion);
-    }
-    // As in the window: Code 11 keeps its own ratio and has no check character option.
-    if (dynamic_cast<BarCodeInterleaved2Of5Symbology*>(symbology) ||
-        dynamic_cast<BarCode39Symbology*>(symbology))
-    {
-        auto* twoWidth = static_cast<BarCodeITFTypeSymbology*>(symbology);
-        twoWidth->setWideNarrowRatio(options.ratio);
-        twoWidth->setChecksum(options.checksum);
-    }
-    control.setText(text);
-    properties.setShowText(options.showText.value_or(!qr));
-    properties.setModuleWidth(options.moduleWidth.value_or(qr ? 5 : 2));
-    properties.setModuleColor(options.color);
-    properties.endUpdate();
-    control.setBackgroundColor(options.background);
-}
-
-namespace {
 
 // The text to encode, from the command line or a file; nullopt after reporting why not.
 std::optional<std::u16string> readText(const Options& options, std::istream& in, std::ostream& err)
@@ -327,52 +204,16 @@ std::optional<std::u16string> readText(const Options& options, std::istream& in,
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     if (options.textFile && raw->starts_with(byteOrderMark))
         raw->erase(0, byteOrderMark.size());
-    std::optional<std::u16string> text = utf8ToUtf16(*raw);
+    size_t offset = 0;
+    std::optional<std::u16string> text = api::utf8ToUtf16(*raw, &offset);
     if (!text)
-        err << "brindleqr: the text is not valid UTF-8\n";
+        err << "brindleqr: the text is not valid UTF-8\nbrindleqr: malformed UTF-8 at byte " << offset + 1
+            << "\n";
     return text;
 }
 
-int reportCannotEncode(BarCodeErrorType error, std::ostream& err)
-{
-    err << "brindleqr: " << narrow(barCodeErrorMessage(error)) << "\n";
-    return exitCannotEncode;
-}
-
-int writePattern(BarCode& control, const Options& options, std::ostream& out, std::ostream& err)
-{
-    std::string pattern;
-    const BarCodeErrorType error = patternOf(control, control.text(), pattern);
-    if (error != BarCodeErrorType::bceNone)
-        return reportCannotEncode(error, err);
-    const std::span bytes(reinterpret_cast<const uint8_t*>(pattern.data()), pattern.size());
-    return writeOutput(options, bytes, out, err) ? exitWritten : exitCannotWrite;
-}
-
-int writePicture(BarCode& control, const Options& options, std::ostream& out, std::ostream& err)
-{
-    // The natural size is 64-bit and may be far past any picture; divided, not multiplied, so
-    // that no product of two such sides can overflow.
-    const Size size = options.width ? Size{*options.width, *options.height} : control.contentSize();
-    if (size.width <= 0 || size.height <= 0 || size.width > maxPicturePixels / size.height)
-    {
-        err << "brindleqr: the picture would be " << size.width << " x " << size.height
-            << " pixels; give a smaller text, module width or --size\n";
-        return exitCannotEncode;
-    }
-    control.setSize(int32_t(size.width), int32_t(size.height));
-    Bitmap bitmap;
-    assignTo(control, bitmap);
-    if (control.barCodeErrorType() != BarCodeErrorType::bceNone)
-        return reportCannotEncode(control.barCodeErrorType(), err);
-    const std::optional<std::vector<uint8_t>> bytes = encodePicture(bitmap, *options.format, err);
-    if (!bytes)
-        return exitCannotEncode;
-    return writeOutput(options, *bytes, out, err) ? exitWritten : exitCannotWrite;
-}
-
 // The first line of a password file, without its line end; nullopt after saying why not.
-std::optional<std::u16string> readPassword(const std::string& path, std::istream& in, std::ostream& err)
+std::optional<std::string> readPassword(const std::string& path, std::istream& in, std::ostream& err)
 {
     std::string readError;
     std::optional<std::string> raw = readAll(path, in, readError);
@@ -384,162 +225,47 @@ std::optional<std::u16string> readPassword(const std::string& path, std::istream
     std::string line = raw->substr(0, raw->find('\n'));
     if (line.ends_with('\r'))
         line.pop_back();
-    std::optional<std::u16string> password = utf8ToUtf16(line);
+    const std::optional<std::u16string> password = api::utf8ToUtf16(line);
     if (!password || !pdf::PSPDFSecurityOptions::isPasswordAcceptable(*password))
     {
         err << "brindleqr: the password in '" << excerpt(path)
             << "' has characters a PDF password cannot hold (only those of Windows code page 1252)\n";
         return std::nullopt;
     }
-    return password;
+    return line;
 }
 
-pdf::PSPDFDocumentAction documentAction(PdfPermission permission)
+// The library's PDF options for the PDF options given, the passwords read from their files;
+// nullopt after saying why a password file cannot serve.
+std::optional<brindle::PdfOptions> pdfOptions(const PdfOptions& given, std::istream& in, std::ostream& err)
 {
-    switch (permission)
-    {
-    case PdfPermission::print:
-        return pdf::PSPDFDocumentAction::pdaPrint;
-    case PdfPermission::edit:
-        return pdf::PSPDFDocumentAction::pdaContentEdit;
-    case PdfPermission::copy:
-        return pdf::PSPDFDocumentAction::pdaContentCopy;
-    case PdfPermission::comment:
-        return pdf::PSPDFDocumentAction::pdaComment;
-    case PdfPermission::assemble:
-        return pdf::PSPDFDocumentAction::pdaDocumentAssemble;
-    case PdfPermission::printHigh:
-        return pdf::PSPDFDocumentAction::pdaPrintHighResolution;
-    }
-    return pdf::PSPDFDocumentAction::pdaPrint;
-}
-
-// The export options the PDF options ask for; false after saying what is wrong with them.
-bool pdfSettings(const PdfOptions& given, std::istream& in, std::ostream& err,
-                 pdf::PSPDFReportExportOptions& settings)
-{
-    const std::pair<const std::optional<std::string>*, const char*> texts[] = {{&given.title, "title"},
-                                                                               {&given.author, "author"},
-                                                                               {&given.subject, "subject"},
-                                                                               {&given.keywords, "keywords"},
-                                                                               {&given.creator, "creator"}};
-    std::u16string converted[5];
-    for (size_t i = 0; i < std::size(texts); ++i)
-        if (*texts[i].first)
-        {
-            std::optional<std::u16string> text = utf8ToUtf16(**texts[i].first);
-            if (!text)
-            {
-                err << "brindleqr: the " << texts[i].second << " is not valid UTF-8\n";
-                return false;
-            }
-            converted[i] = std::move(*text);
-        }
-    if (given.title)
-        settings.setTitle(converted[0]);
-    if (given.author)
-        settings.setAuthor(converted[1]);
-    if (given.subject)
-        settings.setSubject(converted[2]);
-    if (given.keywords)
-        settings.setKeywords(converted[3]);
-    if (given.creator)
-        settings.setCreator(converted[4]);
-    settings.setCompressStreams(given.compress);
-    settings.setEmbedFonts(given.embedFonts);
-    settings.setUseCIDFonts(given.cidFonts);
-    settings.setUseJPEGCompression(given.jpeg);
-    settings.setJPEGQuality(given.jpegQuality);
+    brindle::PdfOptions result;
+    result.title = given.title;
+    result.author = given.author;
+    result.subject = given.subject;
+    result.keywords = given.keywords;
+    result.creator = given.creator;
+    result.compress = given.compress;
+    result.embedFonts = given.embedFonts;
+    result.cidFonts = given.cidFonts;
+    result.jpeg = given.jpeg;
+    result.jpegQuality = given.jpegQuality;
     if (!given.encryptBits)
-        return true;
-    pdf::PSPDFSecurityOptions& security = settings.securityOptions();
-    security.setEnabled(true);
-    security.setKeyLength(*given.encryptBits == 40 ? pdf::PSPDFEncryptKeyLength::pekl40
-                                                   : pdf::PSPDFEncryptKeyLength::pekl128);
-    if (given.userPasswordFile)
+        return result;
+    result.encryption = *given.encryptBits == 40 ? PdfEncryption::rc4Key40 : PdfEncryption::rc4Key128;
+    const std::pair<const std::optional<std::string>*, std::string*> passwords[] = {
+        {&given.userPasswordFile, &result.userPassword}, {&given.ownerPasswordFile, &result.ownerPassword}};
+    for (const auto& [file, password] : passwords)
     {
-        const std::optional<std::u16string> password = readPassword(*given.userPasswordFile, in, err);
-        if (!password)
-            return false;
-        security.setUserPassword(*password);
+        if (!*file)
+            continue;
+        std::optional<std::string> read = readPassword(**file, in, err);
+        if (!read)
+            return std::nullopt;
+        *password = std::move(*read);
     }
-    if (given.ownerPasswordFile)
-    {
-        const std::optional<std::u16string> password = readPassword(*given.ownerPasswordFile, in, err);
-        if (!password)
-            return false;
-        security.setOwnerPassword(*password);
-    }
-    if (given.permissions)
-    {
-        pdf::PSPDFDocumentActions actions;
-        for (PdfPermission permission : *given.permissions)
-            actions.include(documentAction(permission));
-        security.setAllowActions(actions);
-    }
-    return true;
-}
-
-// The window's page: the control at the picture's size in the top-left corner inside the margins
-// of the window's page set-up.
-int writePdf(BarCode& control, const Options& options, std::istream& in, std::ostream& out, std::ostream& err)
-{
-    pdf::PSPDFReportExportOptions settings;
-    if (!pdfSettings(options.pdf, in, err, settings))
-        return exitBadOption;
-    Size size = options.width ? Size{*options.width, *options.height} : control.contentSize();
-    // The report measures the text line in its finer units, where it can take up to two pixels
-    // more than the picture's rounded line; a symbol without that room would be left off the
-    // page, so the natural size gets it.
-    if (!options.width && control.properties().showText() && size.width > 0 && size.height > 0)
-        size = Size{size.width + textLineSlack, size.height + textLineSlack};
-    if (size.width <= 0 || size.height <= 0 || size.width > maxPicturePixels / size.height)
-    {
-        err << "brindleqr: the symbol would be " << size.width << " x " << size.height
-            << " pixels; give a smaller text, module width or --size\n";
-        return exitCannotEncode;
-    }
-    control.setSize(int32_t(size.width), int32_t(size.height));
-    // Laid out once as the picture would be, so that a text the symbology cannot take is said as
-    // for the pictures rather than ending in an empty page.
-    DryRunCanvas check;
-    if (const BarCodeErrorType error = control.paint(check); error != BarCodeErrorType::bceNone)
-        return reportCannotEncode(error, err);
-
-    installPdfFontServices();
-    printing::BarCodeReportLink link(&control);
-    printing::applyBarCodeLinkSettings(link, printing::mainWindowBarCodeLinkSettings());
-    link.restoreFromOriginal();
-    try
-    {
-        if (*options.output == "-")
-        {
-            pdf::VectorByteSink document;
-            exportToPDF(link, document, &settings);
-            out.write(reinterpret_cast<const char*>(document.bytes().data()),
-                      std::streamsize(document.bytes().size()));
-            out.flush();
-            if (!out)
-            {
-                err << "brindleqr: cannot write to standard output\n";
-                return exitCannotWrite;
-            }
-        }
-        else
-            exportToPDF(link, *options.output, nullptr, &settings);
-    }
-    catch (const IoError& e)
-    {
-        err << "brindleqr: Cannot write \"" << excerpt(e.path())
-            << "\": " << std::system_category().message(e.errorNumber()) << "\n";
-        return exitCannotWrite;
-    }
-    catch (const pdf::NoPageExportedError& e)
-    {
-        err << "brindleqr: " << e.what() << "\n";
-        return exitCannotEncode;
-    }
-    return exitWritten;
+    result.permissions = given.permissions;
+    return result;
 }
 
 int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
@@ -561,27 +287,66 @@ int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream&
         out << "brindleqr " << brindle::version() << "\n";
         return exitWritten;
     }
-    const std::optional<std::u16string> text = readText(options, in, err);
+    std::optional<std::u16string> text = readText(options, in, err);
     if (!text)
         return exitBadOption;
+    std::optional<brindle::PdfOptions> pdf;
+    if (options.format == OutputFormat::pdf && !(pdf = pdfOptions(options.pdf, in, err)))
+        return exitBadOption;
 
+    const brindle::Options symbol = libraryOptions(options);
+    if (const std::optional<Error> error = checkOptions(symbol))
+        return report(*error, err);
     installScreenMetrics(); // opens no font until text is measured
-    BarCode control;
-    configureBarCode(control, options, *text);
+    api::SymbolJob job(symbol, std::move(*text));
     const bool pattern = options.format == OutputFormat::pattern;
-    const int status = pattern                               ? writePattern(control, options, out, err)
-                       : options.format == OutputFormat::pdf ? writePdf(control, options, in, out, err)
-                                                             : writePicture(control, options, out, err);
+    const int status = writeBytes(pattern ? patternText(job)
+                                  : pdf   ? job.pdfDocument(*pdf)
+                                          : job.image(imageFormat(*options.format)),
+                                  options, out, err);
     if (status == exitWritten)
     {
-        noteCorrectedText(control, err);
+        noteCorrectedText(job.control(), err);
         if (!pattern)
-            warnAboutNarrowModules(control, err);
+            warnAboutNarrowModules(job.control(), err);
     }
     return status;
 }
 
 } // namespace
+
+brindle::Options libraryOptions(const Options& options)
+{
+    // In the order of the engine's enumerations.
+    constexpr Rotation rotations[] = {Rotation::none, Rotation::quarterClockwise,
+                                      Rotation::quarterCounterClockwise, Rotation::halfTurn};
+    constexpr FitMode fitModes[] = {FitMode::normal, FitMode::stretch, FitMode::proportional, FitMode::fit};
+    constexpr Code128Set characterSets[] = {Code128Set::automatic, Code128Set::a, Code128Set::b,
+                                            Code128Set::c};
+    constexpr QrMode modes[] = {QrMode::numeric, QrMode::alphanumeric, QrMode::byte};
+    constexpr QrLevel levels[] = {QrLevel::L, QrLevel::M, QrLevel::Q, QrLevel::H};
+    const auto colour = [](Color c) { return RgbColor{redOf(c), greenOf(c), blueOf(c)}; };
+
+    brindle::Options result;
+    const SymbologyEntry* symbology = options.symbology ? options.symbology : &symbologyCatalogue.front();
+    result.symbology = Symbology(symbology - symbologyCatalogue.data());
+    result.moduleWidth = options.moduleWidth;
+    result.rotation = rotations[size_t(options.rotation)];
+    result.fit = fitModes[size_t(options.fit)];
+    result.width = options.width.value_or(0);
+    result.height = options.height.value_or(0);
+    result.fontSize = options.fontSize;
+    result.showText = options.showText;
+    result.checksum = options.checksum;
+    result.wideNarrowRatio = options.ratio;
+    result.characterSet = characterSets[size_t(options.charset)];
+    result.qrMode = modes[size_t(options.mode)];
+    result.qrLevel = levels[size_t(options.ecc)];
+    result.qrVersion = options.qrVersion;
+    result.color = colour(options.color);
+    result.background = colour(options.background);
+    return result;
+}
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "barcode/control/bar_code.h"
+#include "brindle/brindle.h"
+
 #include "cli/command_line.h"
 
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +22,7 @@ enum ExitStatus
 // Runs the tool on args (without the program name); answers its exit status.
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
-// Sets the control up as the window does on the symbology's tab, then applies the options.
-void configureBarCode(BarCode& control, const Options& options, const std::u16string& text);
-
-// Strict UTF-8 to UTF-16; nullopt for malformed input (overlong forms, surrogates, truncation).
-std::optional<std::u16string> utf8ToUtf16(std::string_view text);
+// The library's options for the symbol and picture the command line asks for.
+brindle::Options libraryOptions(const Options& options);
 
 } // namespace brindle::cli

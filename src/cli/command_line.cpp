@@ -12,7 +12,7 @@ namespace brindle::cli {
 
 namespace {
 
-constexpr int maxPictureSide = 20000;
+using Limits = brindle::Options;
 
 template <typename T> bool parseNumber(std::string_view text, T& value)
 {
@@ -196,6 +196,59 @@ Handler colour(Color& target)
     return [&target](std::string_view v) { return parseColor(v, target); };
 }
 
+// The command-line names of the symbologies that takes answers true for, comma separated.
+template <typename Takes> std::string namesOf(Takes takes)
+{
+    std::string names;
+    for (const SymbologyEntry& entry : symbologyCatalogue)
+        if (takes(entry))
+            names += (names.empty() ? "" : ", ") + std::string(entry.commandName);
+    return names;
+}
+
+// A default that a tab sets, as --help gives it: "5 for qrcode, else 2", where most tabs
+// set the usual value (the last tab's) and the few named set another.
+template <typename Value> std::string tabDefault(Value SymbologyEntry::*field, std::string (*show)(Value))
+{
+    const Value usual = symbologyCatalogue.back().*field;
+    const auto other = std::find_if(symbologyCatalogue.begin(), symbologyCatalogue.end(),
+                                    [&](const SymbologyEntry& entry) { return entry.*field != usual; });
+    if (other == symbologyCatalogue.end())
+        return show(usual);
+    return show((*other).*field) + " for " +
+           namesOf([&](const SymbologyEntry& entry) { return entry.*field != usual; }) + ", else " +
+           show(usual);
+}
+
+// The description of an option in --help: from column 25, broken between words so that no line
+// passes 80 columns.
+std::string described(std::string_view text)
+{
+    constexpr size_t column = 25;
+    constexpr size_t width = 80;
+    std::string result;
+    size_t length = column;
+    while (!text.empty())
+    {
+        const size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+        if (length > column && length + 1 + word.size() > width)
+        {
+            result += "\n" + std::string(column, ' ');
+            length = column;
+        }
+        else if (length > column)
+        {
+            result += ' ';
+            ++length;
+        }
+        result += word;
+        length += word.size();
+    }
+    return result + "\n";
+}
+
 class Parser
 {
 public:
@@ -231,21 +284,18 @@ std::map<std::string_view, Parser::Option> Parser::options()
 {
     Options& o = m_options;
     const Handler symbology = [&o](std::string_view v) {
-        const std::string key = lower(v);
-        for (const SymbologyChoice& c : symbologyChoices())
-            if (c.name == key)
-            {
-                o.symbology = &c;
-                return true;
-            }
-        return false;
+        const std::optional<size_t> index = findSymbologyByCommandName(v);
+        if (index)
+            o.symbology = &symbologyCatalogue[*index];
+        return index.has_value();
     };
     const Handler size = [&o](std::string_view v) {
         const size_t x = v.find_first_of("xX");
         int w = 0;
         int h = 0;
         if (x == std::string_view::npos || !parseNumber(v.substr(0, x), w) ||
-            !parseNumber(v.substr(x + 1), h) || w < 1 || h < 1 || w > maxPictureSide || h > maxPictureSide)
+            !parseNumber(v.substr(x + 1), h) || w < 1 || h < 1 || w > Limits::maxPictureSide ||
+            h > Limits::maxPictureSide)
             return false;
         o.width = w;
         o.height = h;
@@ -262,20 +312,28 @@ std::map<std::string_view, Parser::Option> Parser::options()
         {"output", {"o", true, nonEmpty(o.output), "a file name or -"}},
         {"format", {"f", true, choiceOf(formats, o.format), "png, jpg, bmp, pdf or pattern"}},
         {"text-file", {"", true, nonEmpty(o.textFile), "a file name or -"}},
-        {"module-width", {"", true, numberIn(1, 20, o.moduleWidth), "a whole number from 1 to 20"}},
+        {"module-width",
+         {"", true, numberIn(Limits::minModuleWidth, Limits::maxModuleWidth, o.moduleWidth),
+          "a whole number from 1 to 20"}},
         {"rotation", {"", true, choiceOf(rotations, o.rotation), "0, 90, -90 or 180"}},
         {"fit", {"", true, choiceOf(fitModes, o.fit), "normal, stretch, proportional or fit"}},
         {"size", {"", true, size, "WIDTHxHEIGHT in pixels, each from 1 to 20000"}},
-        {"font-size", {"", true, numberIn(6, 30, o.fontSize), "a whole number from 6 to 30"}},
+        {"font-size",
+         {"", true, numberIn(Limits::minFontSize, Limits::maxFontSize, o.fontSize),
+          "a whole number from 6 to 30"}},
         {"text", {"", false, flag(o.showText, true), ""}},
         {"no-text", {"", false, flag(o.showText, false), ""}},
         {"checksum", {"", false, flag(o.checksum, true), ""}},
         {"no-checksum", {"", false, flag(o.checksum, false), ""}},
-        {"ratio", {"", true, realIn(2.0, 3.0, o.ratio), "a number from 2.0 to 3.0"}},
+        {"ratio",
+         {"", true, realIn(Limits::minWideNarrowRatio, Limits::maxWideNarrowRatio, o.ratio),
+          "a number from 2.0 to 3.0"}},
         {"charset", {"", true, choiceOf(characterSets, o.charset), "auto, a, b or c"}},
         {"mode", {"", true, choiceOf(compactionModes, o.mode), "numeric, alphanumeric or byte"}},
         {"ecc", {"", true, choiceOf(levels, o.ecc), "L, M, Q or H"}},
-        {"qr-version", {"", true, numberIn(0, 40, o.qrVersion), "a whole number from 0 (automatic) to 40"}},
+        {"qr-version",
+         {"", true, numberIn(0, Limits::maxQrVersion, o.qrVersion),
+          "a whole number from 0 (automatic) to 40"}},
         {"color", {"", true, colour(o.color), "a colour as RRGGBB"}},
         {"background", {"", true, colour(o.background), "a colour as RRGGBB"}},
         {"pdf-title", {"", true, pdfOption(o.pdf, text(o.pdf.title)), "a text"}},
@@ -288,7 +346,8 @@ std::map<std::string_view, Parser::Option> Parser::options()
         {"no-cid-fonts", {"", false, pdfOption(o.pdf, flag(o.pdf.cidFonts, false)), ""}},
         {"no-jpeg", {"", false, pdfOption(o.pdf, flag(o.pdf.jpeg, false)), ""}},
         {"jpeg-quality",
-         {"", true, pdfOption(o.pdf, numberIn(0, 100, o.pdf.jpegQuality)), "a whole number from 0 to 100"}},
+         {"", true, pdfOption(o.pdf, numberIn(0, brindle::PdfOptions::maxJpegQuality, o.pdf.jpegQuality)),
+          "a whole number from 0 to 100"}},
         {"encrypt", {"", true, pdfOption(o.pdf, encryption), "40 or 128"}},
         {"user-password-file", {"", true, pdfOption(o.pdf, nonEmpty(o.pdf.userPasswordFile)), "a file name"}},
         {"owner-password-file",
@@ -389,7 +448,7 @@ bool Parser::checkCombination()
 {
     Options& o = m_options;
     if (!o.symbology)
-        o.symbology = &symbologyChoices().front();
+        o.symbology = &symbologyCatalogue.front();
     if (m_positional.size() > 1)
         return fail("more than one text given; quote a text with spaces, or use --text-file");
     if (!m_positional.empty())
@@ -429,26 +488,9 @@ bool Parser::checkCombination()
 
 } // namespace
 
-const std::vector<SymbologyChoice>& symbologyChoices()
-{
-    static const std::vector<SymbologyChoice> choices{
-        {"qrcode", "BarCodeQRCodeSymbology"}, {"code11", "BarCode11Symbology"},
-        {"code39", "BarCode39Symbology"},     {"code39ext", "BarCode39ExtendedSymbology"},
-        {"code93", "BarCode93Symbology"},     {"code93ext", "BarCode93ExtendedSymbology"},
-        {"code128", "BarCode128Symbology"},   {"ean8", "BarCodeEAN8Symbology"},
-        {"ean13", "BarCodeEAN13Symbology"},   {"itf", "BarCodeInterleaved2Of5Symbology"},
-        {"msi", "BarCodeMSISymbology"},       {"upca", "BarCodeUPCASymbology"},
-        {"upce", "BarCodeUPCESymbology"},
-    };
-    return choices;
-}
-
 std::string symbologyNames()
 {
-    std::string names;
-    for (const SymbologyChoice& c : symbologyChoices())
-        names += (names.empty() ? "" : ", ") + std::string(c.name);
-    return names;
+    return namesOf([](const SymbologyEntry&) { return true; });
 }
 
 std::optional<OutputFormat> formatFromExtension(std::string_view path)
@@ -476,36 +518,49 @@ ParseResult parseCommandLine(const std::vector<std::string>& args)
 
 std::string usage()
 {
+    const std::string qrCode = namesOf([](const SymbologyEntry& e) { return e.settings.qrCode; });
+    const auto number = [](int32_t value) { return std::to_string(value); };
+    const auto onOff = [](bool value) { return std::string(value ? "on" : "off"); };
     return R"(Usage: brindleqr [OPTIONS] TEXT
        brindleqr [OPTIONS] --text-file FILE
 
 Writes TEXT as a barcode picture (PNG, JPEG or BMP), as a one-page PDF document
 or prints its pattern.
 
-  -s, --symbology NAME   qrcode (default), code11, code39, code39ext, code93,
-                         code93ext, code128, ean8, ean13, itf, msi, upca, upce
-  -o, --output FILE      the file to write; - is standard output (needs --format)
+  -s, --symbology NAME   )" +
+           described(std::string(symbologyCatalogue.front().commandName) + " (default), " +
+                     namesOf([](const SymbologyEntry& e) { return &e != &symbologyCatalogue.front(); })) +
+           R"(  -o, --output FILE      the file to write; - is standard output (needs --format)
   -f, --format FORMAT    png, jpg, bmp, pdf or pattern (default: from the extension);
                          pattern prints the modules as 0 and 1 (to standard
                          output unless -o is given)
       --text-file FILE   read the text from FILE (UTF-8); - is standard input
-      --module-width N   pixels per module, 1..20 (default 5 for qrcode, else 2)
-      --rotation DEG     0, 90, -90 or 180; -90 is a quarter turn clockwise
+      --module-width N   )" +
+           described("pixels per module, 1..20 (default " +
+                     tabDefault<int32_t>(&SymbologyEntry::defaultModuleWidth, number) + ")") +
+           R"(      --rotation DEG     0, 90, -90 or 180; -90 is a quarter turn clockwise
       --fit MODE         normal, stretch, proportional or fit (default normal)
       --size WxH         picture size in pixels (default: the natural size)
       --font-size PT     size of the human-readable text, 6..30 (default 13)
-      --text, --no-text  draw the human-readable text (default: off for
-                         qrcode, on otherwise)
-      --checksum, --no-checksum
-                         check character of code39, code39ext, itf (default on)
-      --ratio R          wide/narrow ratio of code39, code39ext, itf, 2.0..3.0
-                         (default 2.0)
-      --charset SET      code128 character set: auto, a, b or c (default auto)
-      --mode MODE        qrcode data mode: numeric, alphanumeric or byte
-                         (default byte)
-      --ecc LEVEL        qrcode error correction: L, M, Q or H (default M)
-      --qr-version N     qrcode version 1..40, 0 for automatic (default 0)
-      --color RRGGBB     colour of the bars and text (default 000000)
+      --text, --no-text  )" +
+           described("draw the human-readable text (default: " +
+                     tabDefault<bool>(&SymbologyEntry::defaultShowText, onOff) + ")") +
+           R"(      --checksum, --no-checksum
+                         )" +
+           described("check character of " +
+                     namesOf([](const SymbologyEntry& e) { return e.settings.checksum; }) + " (default on)") +
+           "      --ratio R          " +
+           described("wide/narrow ratio of " +
+                     namesOf([](const SymbologyEntry& e) { return e.settings.wideNarrowRatio; }) +
+                     ", 2.0..3.0 (default 2.0)") +
+           "      --charset SET      " +
+           described(namesOf([](const SymbologyEntry& e) { return e.settings.characterSet; }) +
+                     " character set: auto, a, b or c (default auto)") +
+           "      --mode MODE        " +
+           described(qrCode + " data mode: numeric, alphanumeric or byte (default byte)") +
+           "      --ecc LEVEL        " + described(qrCode + " error correction: L, M, Q or H (default M)") +
+           "      --qr-version N     " + described(qrCode + " version 1..40, 0 for automatic (default 0)") +
+           R"(      --color RRGGBB     colour of the bars and text (default 000000)
       --background RRGGBB
                          background colour (default FFFFFF)
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "brindle/brindle.h"
+
 #include "barcode/control/bar_code_properties.h"
 #include "barcode/symbology/bar_code_types.h"
+#include "barcode/symbology/symbology_catalogue.h"
 #include "graphics/color.h"
 
 #include <optional>
@@ -21,15 +24,7 @@ enum class OutputFormat
 };
 
 // The PDF permissions the tool names, in the order of --help.
-enum class PdfPermission
-{
-    print,
-    edit,
-    copy,
-    comment,
-    assemble,
-    printHigh,
-};
+using PdfPermission = brindle::PdfPermission;
 
 // What a PDF gets beyond the picture options. Texts are UTF-8 as given.
 struct PdfOptions
@@ -52,23 +47,15 @@ struct PdfOptions
     bool given = false;
 };
 
-struct SymbologyChoice
-{
-    std::string_view name;      // on the command line
-    std::string_view className; // in the symbology registry
-};
-
-// The thirteen symbologies in the window's tab order.
-const std::vector<SymbologyChoice>& symbologyChoices();
-// Their command-line names, comma separated.
+// The command-line names of the symbologies, in the window's tab order, comma separated.
 std::string symbologyNames();
 
 struct Options
 {
-    const SymbologyChoice* symbology = nullptr;
-    std::optional<std::string> text;     // UTF-8, as given
-    std::optional<std::string> textFile; // "-" is standard input
-    std::optional<std::string> output;   // "-" is standard output
+    const SymbologyEntry* symbology = nullptr; // in symbologyCatalogue
+    std::optional<std::string> text;           // UTF-8, as given
+    std::optional<std::string> textFile;       // "-" is standard input
+    std::optional<std::string> output;         // "-" is standard output
     std::optional<OutputFormat> format;
     std::optional<int> moduleWidth;
     RotationAngle rotation = RotationAngle::ra0;

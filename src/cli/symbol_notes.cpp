@@ -1,7 +1,8 @@
 #include "cli/symbol_notes.h"
 
 #include "barcode/control/bar_code_view.h"
-#include "barcode/symbology/ean_upc_generators.h"
+#include "barcode/symbology/one_dimensional_generator.h"
+#include "barcode/symbology/symbology_catalogue.h"
 
 #include <charconv>
 #include <ostream>
@@ -20,8 +21,10 @@ std::string narrow(std::u16string_view digits)
 
 void noteCorrectedText(BarCode& control, std::ostream& err)
 {
-    auto* retail = dynamic_cast<BarCodeEANUPCGenerator*>(&control.properties().symbology()->generator());
-    if (!retail)
+    CustomBarCodeSymbology& symbology = *control.properties().symbology();
+    const SymbologyEntry* entry = catalogueEntryOf(symbology);
+    auto* retail = dynamic_cast<BarCodeOneDimensionalGenerator*>(&symbology.generator());
+    if (!entry || !entry->correctsText || !retail)
         return;
     const std::u16string typed = control.text();
     const std::u16string encoded = retail->getEncodedText(retail->getCorrectedText(typed));

@@ -14,7 +14,7 @@ TEST(CommandLine, DefaultsFollowTheQrCodeTab)
 {
     const ParseResult r = parse({"-o", "out.png", "Hello"});
     ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.options.symbology->name, "qrcode");
+    EXPECT_EQ(r.options.symbology->commandName, "qrcode");
     EXPECT_EQ(r.options.text, "Hello");
     EXPECT_EQ(r.options.format, OutputFormat::png);
     EXPECT_EQ(r.options.fontSize, 13);

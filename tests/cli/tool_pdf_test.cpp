@@ -191,10 +191,18 @@ TEST_F(ToolPdf, ATextThatCannotBeEncodedLeavesAnExistingDocumentAlone)
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"--mode", "alphanumeric", "lower case"}, "brindleqr: Invalid characters in the text\n"},
-        {{"--qr-version", "1", std::string(100, 'x')}, "brindleqr: Invalid text format\n"},
-        {{"-s", "ean13", "12345x"}, "brindleqr: Invalid characters in the text\n"},
-        {{"--size", "10x10", "Hello"}, "brindleqr: The control is too narrow to display a barcode\n"},
+        {{"--mode", "alphanumeric", "lower case"},
+         "brindleqr: Invalid characters in the text\n"
+         "brindleqr: the character 'l' at position 1 is not allowed in alphanumeric mode\n"},
+        {{"--qr-version", "1", std::string(100, 'x')},
+         "brindleqr: Invalid text format\n"
+         "brindleqr: the text needs 100 bytes, and version 1-M holds 14 in byte mode: 86 bytes too many\n"},
+        {{"-s", "ean13", "12345x"},
+         "brindleqr: Invalid characters in the text\n"
+         "brindleqr: the character 'x' at position 6 is not allowed in EAN-13\n"},
+        {{"--size", "10x10", "Hello"},
+         "brindleqr: The control is too narrow to display a barcode\n"
+         "brindleqr: the symbol needs 135 x 135 pixels, and the picture is 10 x 10 pixels\n"},
     };
     for (const auto& c : cases)
     {

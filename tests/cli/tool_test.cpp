@@ -231,11 +231,15 @@ TEST_F(Tool, ATextThatCannotBeEncodedWritesNothing)
 {
     const fs::path file = temp.write("keep.png", "precious");
     EXPECT_EQ(tool({"-o", file.string(), "--mode", "alphanumeric", "lower case"}), exitCannotEncode);
-    EXPECT_EQ(err.str(), "brindleqr: Invalid characters in the text\n");
+    EXPECT_EQ(err.str(), "brindleqr: Invalid characters in the text\n"
+                         "brindleqr: the character 'l' at position 1 is not allowed in alphanumeric mode\n");
     EXPECT_EQ(tool({"-o", file.string(), "--qr-version", "1", std::string(100, 'x')}), exitCannotEncode);
-    EXPECT_EQ(err.str(), "brindleqr: Invalid text format\n");
+    EXPECT_EQ(err.str(), "brindleqr: Invalid text format\n"
+                         "brindleqr: the text needs 100 bytes, and version 1-M holds 14 in byte mode: 86 bytes "
+                         "too many\n");
     EXPECT_EQ(tool({"-o", file.string(), "--size", "10x10", "Hello"}), exitCannotEncode);
-    EXPECT_EQ(err.str(), "brindleqr: The control is too narrow to display a barcode\n");
+    EXPECT_EQ(err.str(), "brindleqr: The control is too narrow to display a barcode\n"
+                         "brindleqr: the symbol needs 135 x 135 pixels, and the picture is 10 x 10 pixels\n");
     // Wider than the 65500 pixels a JPEG can hold.
     const fs::path wide = dir / "wide.jpg";
     EXPECT_EQ(tool({"-o", wide.string(), "-s", "code128", "--module-width", "1", std::string(6000, 'a')}),
@@ -314,7 +318,8 @@ TEST_F(Tool, PrintsThePatternOfAQrCodeAndOfALinearSymbol)
     ASSERT_EQ(tool({"-f", "pattern", "-o", file.string(), "Hello"}), exitWritten);
     EXPECT_EQ(readFile(file).size(), 21u * 22u);
     EXPECT_EQ(tool({"-s", "ean13", "-f", "pattern", "4006381333X"}), exitCannotEncode);
-    EXPECT_EQ(err.str(), "brindleqr: Invalid characters in the text\n");
+    EXPECT_EQ(err.str(), "brindleqr: Invalid characters in the text\n"
+                         "brindleqr: the character 'X' at position 11 is not allowed in EAN-13\n");
 }
 
 TEST_F(Tool, HelpVersionAndExitStatusOfTheProgram)

@@ -11,6 +11,8 @@
 #include "fuzz_input.h"
 #include "support/temp_dir.h"
 
+#include "api/symbol_job.h"
+#include "api/utf8.h"
 #include "cli/barcode_job.h"
 #include "cli/command_line.h"
 #include "platform/font_engine.h"
@@ -99,11 +101,11 @@ bool pictureIsSmall(const cli::Options& options, std::string_view standardInput)
     if (options.width && options.height)
         return int64_t(*options.width) * *options.height <= maxPixels;
     const std::optional<std::u16string> text =
-        cli::utf8ToUtf16(options.text ? std::string_view(*options.text) : standardInput);
+        api::utf8ToUtf16(options.text ? std::string_view(*options.text) : standardInput);
     if (!text)
         return true;
     BarCode control;
-    cli::configureBarCode(control, options, *text);
+    api::configureBarCode(control, cli::libraryOptions(options), *text);
     const Size natural = control.contentSize();
     return int64_t(natural.width) * natural.height <= maxPixels;
 }

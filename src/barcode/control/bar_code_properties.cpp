@@ -77,9 +77,11 @@ std::string_view BarCodeProperties::barCodeSymbologyClassName() const
     return m_symbology ? m_symbology->className() : std::string_view{};
 }
 
-void BarCodeProperties::setBarCodeSymbologyClassName(std::string_view className)
+bool BarCodeProperties::setBarCodeSymbologyClassName(std::string_view className)
 {
-    setBarCodeSymbologyClass(BarCodeSymbologyRegistry::instance().find(className));
+    const SymbologyClass* symbologyClass = BarCodeSymbologyRegistry::instance().find(className);
+    setBarCodeSymbologyClass(symbologyClass);
+    return symbologyClass != nullptr;
 }
 
 void BarCodeProperties::setSymbology(const CustomBarCodeSymbology& source)

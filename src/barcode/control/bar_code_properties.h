@@ -47,8 +47,9 @@ public:
     void setBarCodeSymbologyClass(const SymbologyClass* symbologyClass);
     // Empty when there is no symbology.
     std::string_view barCodeSymbologyClassName() const;
-    // Looked up in the registry by exact name; an unknown name changes nothing.
-    void setBarCodeSymbologyClassName(std::string_view className);
+    // Looked up in the registry by exact name. True when the symbology is of that class now; an
+    // unknown name changes nothing and answers false.
+    bool setBarCodeSymbologyClassName(std::string_view className);
 
     CustomBarCodeSymbology* symbology() const { return m_symbology.get(); }
     // Copies source's settings into the current object; the class stays.

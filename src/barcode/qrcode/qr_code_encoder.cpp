@@ -177,45 +177,70 @@ int32_t getCharacterCountBits(QRCodeCompactionMode mode, int32_t version)
 int32_t calculateVersion(std::u16string_view text, QRCodeCompactionMode mode,
                          QRCodeErrorCorrectionLevel level)
 {
-    const int64_t bits = int64_t(utf8Length(text)) * 8;
+    const int64_t bytes = int64_t(utf8Length(text));
     for (int32_t version = minVersion; version <= maxVersion; ++version)
-    {
-        const int64_t room =
-            int64_t(getCapacity(version, level).dataCodewords) * 8 - getCharacterCountBits(mode, version) - 8;
-        if (bits <= room)
+        if (bytes <= getAutomaticCapacity(version, mode, level))
             return version;
-    }
     return 0;
+}
+
+int64_t getAutomaticCapacity(int32_t version, QRCodeCompactionMode mode, QRCodeErrorCorrectionLevel level)
+{
+    // 8 bits a byte after 8 bits of header (mode indicator and the excess of the count indicator
+    // over what the version needs), whatever the mode.
+    return (int64_t(getCapacity(version, level).dataCodewords) * 8 - getCharacterCountBits(mode, version) -
+            8) /
+           8;
+}
+
+int64_t getDataLength(std::u16string_view text, QRCodeCompactionMode mode)
+{
+    return mode == QRCodeCompactionMode::qrmByte ? int64_t(utf8Length(text)) : int64_t(text.size());
+}
+
+int64_t getDataCapacity(const Encoding& encoding)
+{
+    const int64_t room = int64_t(getCapacity(encoding.version, encoding.level).dataCodewords) * 8 -
+                         getCharacterCountBits(encoding.mode, encoding.version) -
+                         int64_t(modeIndicators[size_t(encoding.mode)].size());
+    switch (encoding.mode)
+    {
+    case QRCodeCompactionMode::qrmNumeric: {
+        // Three digits in 10 bits; one or two left over in 4 or 7.
+        const int64_t rest = room % 10;
+        return 3 * (room / 10) + (rest >= numericRemainderBits[2]   ? 2
+                                  : rest >= numericRemainderBits[1] ? 1
+                                                                    : 0);
+    }
+    case QRCodeCompactionMode::qrmAlphaNumeric:
+        // Two characters in 11 bits; one left over in 6.
+        return 2 * (room / 11) + (room % 11 >= 6 ? 1 : 0);
+    case QRCodeCompactionMode::qrmByte:
+        break;
+    }
+    return room / 8;
+}
+
+size_t findRefusedCharacter(std::u16string_view text, QRCodeCompactionMode mode)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char16_t c = text[i];
+        if ((mode == QRCodeCompactionMode::qrmNumeric && (c < u'0' || c > u'9')) ||
+            (mode == QRCodeCompactionMode::qrmAlphaNumeric && alphaNumericValue(c) < 0))
+            return i;
+    }
+    return std::u16string_view::npos;
 }
 
 BarCodeErrorType validateText(std::u16string_view text, const Encoding& encoding)
 {
     if (encoding.version < minVersion || encoding.version > maxVersion)
         return BarCodeErrorType::bceInvalidTextFormat;
-    const int64_t room = int64_t(getCapacity(encoding.version, encoding.level).dataCodewords) * 8 -
-                         getCharacterCountBits(encoding.mode, encoding.version) - 4;
-    const int64_t n = int64_t(text.size());
-    switch (encoding.mode)
-    {
-    case QRCodeCompactionMode::qrmNumeric:
-        if (10 * (n / 3) + numericRemainderBits[n % 3] > room)
-            return BarCodeErrorType::bceInvalidTextFormat;
-        for (char16_t c : text)
-            if (c < u'0' || c > u'9')
-                return BarCodeErrorType::bceInvalidCharacters;
-        break;
-    case QRCodeCompactionMode::qrmAlphaNumeric:
-        if (11 * (n / 2) + 6 * (n % 2) > room)
-            return BarCodeErrorType::bceInvalidTextFormat;
-        for (char16_t c : text)
-            if (alphaNumericValue(c) < 0)
-                return BarCodeErrorType::bceInvalidCharacters;
-        break;
-    case QRCodeCompactionMode::qrmByte:
-        if (int64_t(utf8Length(text)) * 8 > room)
-            return BarCodeErrorType::bceInvalidTextFormat;
-        break;
-    }
+    if (getDataLength(text, encoding.mode) > getDataCapacity(encoding))
+        return BarCodeErrorType::bceInvalidTextFormat;
+    if (findRefusedCharacter(text, encoding.mode) != std::u16string_view::npos)
+        return BarCodeErrorType::bceInvalidCharacters;
     return BarCodeErrorType::bceNone;
 }
 

@@ -46,9 +46,21 @@ int32_t getCharacterCountBits(QRCodeCompactionMode mode, int32_t version);
 // therefore often gets a larger version than it needs.
 int32_t calculateVersion(std::u16string_view text, QRCodeCompactionMode mode,
                          QRCodeErrorCorrectionLevel level);
+// The UTF-8 bytes the automatic choice lets version (1..40) hold.
+int64_t getAutomaticCapacity(int32_t version, QRCodeCompactionMode mode, QRCodeErrorCorrectionLevel level);
 
-// bceInvalidTextFormat when no version is set or the data bits do not fit, checked before
-// bceInvalidCharacters (a character outside the numeric or alphanumeric set; case-sensitive).
+// The length of text in what its mode counts: characters (UTF-16 code units) in numeric and
+// alphanumeric mode, UTF-8 bytes in byte mode.
+int64_t getDataLength(std::u16string_view text, QRCodeCompactionMode mode);
+// The longest data (as getDataLength counts it) that encoding's version (1..40) holds at its level
+// and in its mode, after the mode and count indicators.
+int64_t getDataCapacity(const Encoding& encoding);
+// The index of the first character outside the mode's set (numeric: the digits; alphanumeric: its
+// 45 characters, case-sensitive); npos when there is none, and always in byte mode.
+size_t findRefusedCharacter(std::u16string_view text, QRCodeCompactionMode mode);
+
+// bceInvalidTextFormat when no version is set or the data does not fit (getDataCapacity), checked
+// before bceInvalidCharacters (findRefusedCharacter).
 BarCodeErrorType validateText(std::u16string_view text, const Encoding& encoding);
 
 // The D data codewords: mode indicator, count, data, terminator, pad codewords. text must have

@@ -81,6 +81,11 @@ BarCodeErrorType BarCodeQRCodeGenerator::validateText(const std::u16string& text
     return qrcode::validateText(text, encoding());
 }
 
+size_t BarCodeQRCodeGenerator::findRefusedCharacter(const std::u16string& text)
+{
+    return qrcode::findRefusedCharacter(text, qrSymbology().compactionMode());
+}
+
 int64_t BarCodeQRCodeGenerator::getSymbolWidth(const std::u16string&)
 {
     return int64_t(quietZone + getMatrixSize() + quietZone) * symbology().moduleWidth();

@@ -24,6 +24,8 @@ public:
                            CustomBarCodeSymbology& symbology, const Font& font) override;
     // Needs the version fixed by calculateSize, paint or calculateMatrix.
     BarCodeErrorType validateText(const std::u16string& text) override;
+    // In the compaction mode of the last call.
+    size_t findRefusedCharacter(const std::u16string& text) override;
     BarCodeErrorType calculateBounds(const std::u16string& text, const Font& font, Rect& rect) override;
     int64_t getSymbolWidth(const std::u16string& text) override;
     Size calculateContentSize(const std::u16string& text, const Font& font) override;

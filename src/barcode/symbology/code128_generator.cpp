@@ -241,10 +241,14 @@ BarCodeErrorType BarCode128Generator::validateText(const std::u16string& text)
     const BarCode128CharacterSet set = characterSet();
     if (set == BarCode128CharacterSet::csC && text.size() % 2 != 0)
         return BarCodeErrorType::bceInvalidTextFormat;
-    for (char16_t c : text)
-        if (!isAllowed(set, c))
-            return BarCodeErrorType::bceInvalidTextFormat;
-    return BarCodeErrorType::bceNone;
+    return findRefusedCharacter(text) == std::u16string::npos ? BarCodeErrorType::bceNone
+                                                              : BarCodeErrorType::bceInvalidTextFormat;
+}
+
+size_t BarCode128Generator::findRefusedCharacter(const std::u16string& text)
+{
+    const BarCode128CharacterSet set = characterSet();
+    return findFirstRefused(text, [set](char16_t c) { return isAllowed(set, c); });
 }
 
 Size BarCode128Generator::calculateContentSize(const std::u16string& text, const Font& font)

@@ -19,6 +19,8 @@ public:
     // bceInvalidTextFormat for a character outside the character set, and for csC an odd
     // length; Code 128 never answers bceInvalidCharacters.
     BarCodeErrorType validateText(const std::u16string& text) override;
+    // The first character outside the character set.
+    size_t findRefusedCharacter(const std::u16string& text) override;
     // The symbol widened to the display text when the text is shown and is wider.
     Size calculateContentSize(const std::u16string& text, const Font& font) override;
     int32_t getLeftQuietZone() override;

@@ -67,10 +67,12 @@ int32_t valueOf(char16_t c)
 
 BarCodeErrorType BarCode39Generator::validateText(const std::u16string& text)
 {
-    for (char16_t c : text)
-        if (valueOf(c) < 0)
-            return BarCodeErrorType::bceInvalidCharacters;
-    return BarCodeErrorType::bceNone;
+    return refusedCharacterError(text);
+}
+
+size_t BarCode39Generator::findRefusedCharacter(const std::u16string& text)
+{
+    return findFirstRefused(text, [](char16_t c) { return valueOf(c) >= 0; });
 }
 
 std::u16string BarCode39Generator::getDisplayText(const std::u16string& text)
@@ -149,10 +151,12 @@ std::u16string BarCode39Generator::fullASCII(std::u16string_view text)
 
 BarCodeErrorType BarCode39ExtendedGenerator::validateText(const std::u16string& text)
 {
-    for (char16_t c : text)
-        if (c >= fullASCIITable.size())
-            return BarCodeErrorType::bceInvalidCharacters;
-    return BarCodeErrorType::bceNone;
+    return refusedCharacterError(text);
+}
+
+size_t BarCode39ExtendedGenerator::findRefusedCharacter(const std::u16string& text)
+{
+    return findFirstRefused(text, [](char16_t c) { return c < fullASCIITable.size(); });
 }
 
 std::u16string BarCode39ExtendedGenerator::getDisplayText(const std::u16string& text)

@@ -16,6 +16,7 @@ class BarCode39Generator : public BarCodeITFTypeGenerator
 public:
     // Digits, capital letters, space and - . $ / + % only.
     BarCodeErrorType validateText(const std::u16string& text) override;
+    size_t findRefusedCharacter(const std::u16string& text) override;
     // The encoded text.
     std::u16string getDisplayText(const std::u16string& text) override;
     int32_t getLeftQuietZone() override;
@@ -42,6 +43,7 @@ class BarCode39ExtendedGenerator : public BarCode39Generator
 public:
     // Any character of code 0 .. 127.
     BarCodeErrorType validateText(const std::u16string& text) override;
+    size_t findRefusedCharacter(const std::u16string& text) override;
     // The text as typed, followed by the check character of its expansion when the checksum is on.
     std::u16string getDisplayText(const std::u16string& text) override;
     // The full-ASCII expansion, followed by its check character when the checksum is on.

@@ -117,13 +117,15 @@ char16_t checkCharacter(std::u16string_view text, int maxWeight)
 
 BarCodeErrorType BarCode93Generator::validateText(const std::u16string& text)
 {
-    for (char16_t c : text)
-    {
+    return refusedCharacterError(text);
+}
+
+size_t BarCode93Generator::findRefusedCharacter(const std::u16string& text)
+{
+    return findFirstRefused(text, [](char16_t c) {
         const int value = valueOf(c);
-        if (value < 0 || size_t(value) >= dataCharacterCount)
-            return BarCodeErrorType::bceInvalidCharacters;
-    }
-    return BarCodeErrorType::bceNone;
+        return value >= 0 && size_t(value) < dataCharacterCount;
+    });
 }
 
 Size BarCode93Generator::calculateContentSize(const std::u16string& text, const Font& font)
@@ -187,10 +189,12 @@ std::u16string BarCode93Generator::withCheckCharacters(std::u16string characters
 
 BarCodeErrorType BarCode93ExtendedGenerator::validateText(const std::u16string& text)
 {
-    for (char16_t c : text)
-        if (c >= fullAscii.size())
-            return BarCodeErrorType::bceInvalidCharacters;
-    return BarCodeErrorType::bceNone;
+    return refusedCharacterError(text);
+}
+
+size_t BarCode93ExtendedGenerator::findRefusedCharacter(const std::u16string& text)
+{
+    return findFirstRefused(text, [](char16_t c) { return c < fullAscii.size(); });
 }
 
 std::u16string BarCode93ExtendedGenerator::getEncodedText(const std::u16string& text)

@@ -13,6 +13,7 @@ class BarCode93Generator : public BarCodeEANTypeGenerator
 public:
     // The 43 characters "0".."9", "A".."Z", "-", ".", space, "$", "/", "+", "%".
     BarCodeErrorType validateText(const std::u16string& text) override;
+    size_t findRefusedCharacter(const std::u16string& text) override;
     // The symbol widened to the display text when the text is shown and is wider.
     Size calculateContentSize(const std::u16string& text, const Font& font) override;
     int32_t getLeftQuietZone() override;
@@ -39,6 +40,7 @@ class BarCode93ExtendedGenerator : public BarCode93Generator
 public:
     // Every character with a code of at most 127.
     BarCodeErrorType validateText(const std::u16string& text) override;
+    size_t findRefusedCharacter(const std::u16string& text) override;
     std::u16string getEncodedText(const std::u16string& text) override;
 };
 

@@ -87,6 +87,17 @@ BarCodeErrorType CustomBarCodeGenerator::validateText(const std::u16string&)
     return BarCodeErrorType::bceNone;
 }
 
+size_t CustomBarCodeGenerator::findRefusedCharacter(const std::u16string&)
+{
+    return std::u16string::npos;
+}
+
+BarCodeErrorType CustomBarCodeGenerator::refusedCharacterError(const std::u16string& text)
+{
+    return findRefusedCharacter(text) == std::u16string::npos ? BarCodeErrorType::bceNone
+                                                              : BarCodeErrorType::bceInvalidCharacters;
+}
+
 std::u16string CustomBarCodeGenerator::getCorrectedText(const std::u16string& text)
 {
     std::u16string result = text;

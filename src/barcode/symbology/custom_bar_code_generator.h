@@ -35,6 +35,9 @@ public:
                                    const Font& font);
     virtual void correctText(std::u16string& text);
     virtual BarCodeErrorType validateText(const std::u16string& text);
+    // The index of the first character of text (as typed) that validateText refuses as a
+    // character, whatever else it may refuse first; npos when there is none. The base refuses none.
+    virtual size_t findRefusedCharacter(const std::u16string& text);
     virtual std::u16string getCorrectedText(const std::u16string& text);
     // The human-readable text.
     virtual std::u16string getDisplayText(const std::u16string& text);
@@ -64,6 +67,17 @@ public:
     void adjustFontSize(const std::u16string& text, int32_t width, Font& font);
 
 protected:
+    // The index of the first character that isAllowed refuses, or npos.
+    template <typename Allowed> static size_t findFirstRefused(const std::u16string& text, Allowed isAllowed)
+    {
+        for (size_t i = 0; i < text.size(); ++i)
+            if (!isAllowed(text[i]))
+                return i;
+        return std::u16string::npos;
+    }
+    // bceInvalidCharacters when findRefusedCharacter finds one.
+    BarCodeErrorType refusedCharacterError(const std::u16string& text);
+
     CustomBarCodeSymbology& symbology() const { return *m_symbology; }
     BarCodeCustomPainter& painter() const { return *m_painter; }
     // For the measuring entry points that set the symbology without painting.

@@ -109,10 +109,12 @@ void BarCodeEANUPCGenerator::correctText(std::u16string& text)
 
 BarCodeErrorType BarCodeEANUPCGenerator::validateText(const std::u16string& text)
 {
-    for (char16_t c : text)
-        if (c < u'0' || c > u'9')
-            return BarCodeErrorType::bceInvalidCharacters;
-    return BarCodeErrorType::bceNone;
+    return refusedCharacterError(text);
+}
+
+size_t BarCodeEANUPCGenerator::findRefusedCharacter(const std::u16string& text)
+{
+    return findFirstRefused(text, [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
 std::u16string BarCodeEANUPCGenerator::getDisplayText(const std::u16string& text)
@@ -337,13 +339,18 @@ BarCodeUPCEGenerator::BarCodeUPCEGenerator()
 
 BarCodeErrorType BarCodeUPCEGenerator::validateText(const std::u16string& text)
 {
-    const BarCodeErrorType error = BarCodeEANUPCGenerator::validateText(text);
-    if (error != BarCodeErrorType::bceNone)
-        return error;
+    return refusedCharacterError(text);
+}
+
+size_t BarCodeUPCEGenerator::findRefusedCharacter(const std::u16string& text)
+{
+    const size_t refused = BarCodeEANUPCGenerator::findRefusedCharacter(text);
+    if (refused != std::u16string::npos)
+        return refused;
     // Looks at the first character as typed, before the padding puts zeros in front of it.
     if (!text.empty() && text[0] != u'0' && text[0] != u'1')
-        return BarCodeErrorType::bceInvalidCharacters;
-    return BarCodeErrorType::bceNone;
+        return 0;
+    return std::u16string::npos;
 }
 
 std::u16string BarCodeUPCEGenerator::expandToUPCA(const std::u16string& digits)

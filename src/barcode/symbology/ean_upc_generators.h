@@ -22,6 +22,7 @@ public:
     void correctText(std::u16string& text) override;
     // Digits only.
     BarCodeErrorType validateText(const std::u16string& text) override;
+    size_t findRefusedCharacter(const std::u16string& text) override;
     // Every encoded digit, check digit included.
     std::u16string getDisplayText(const std::u16string& text) override;
     int64_t getSymbolHeight() override;
@@ -126,6 +127,7 @@ public:
     BarCodeUPCEGenerator();
     // Digits only, and a typed first character must be the number system 0 or 1.
     BarCodeErrorType validateText(const std::u16string& text) override;
+    size_t findRefusedCharacter(const std::u16string& text) override;
     char16_t calculateCheckDigit(const std::u16string& digits) override;
     int64_t getPatternLength(const std::u16string& text) override;
     void addCharacterPattern(const std::u16string& encodedText, BitArray& pattern, int32_t index,

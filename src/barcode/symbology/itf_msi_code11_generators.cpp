@@ -25,12 +25,6 @@ char16_t digitCharacter(int digit)
     return char16_t(u'0' + digit);
 }
 
-BarCodeErrorType validateDigits(const std::u16string& text)
-{
-    return std::all_of(text.begin(), text.end(), isDigit) ? BarCodeErrorType::bceNone
-                                                          : BarCodeErrorType::bceInvalidCharacters;
-}
-
 // Interleaved 2 of 5 digits, five elements each ("1" wide), as the standard prints them. A pair
 // takes the first digit's elements for its bars and the second digit's for its spaces.
 constexpr std::array<std::string_view, 10> interleavedDigits{
@@ -89,7 +83,12 @@ char16_t code11CheckCharacter(std::u16string_view text, int maxWeight)
 
 BarCodeErrorType BarCodeInterleaved2Of5Generator::validateText(const std::u16string& text)
 {
-    return validateDigits(text);
+    return refusedCharacterError(text);
+}
+
+size_t BarCodeInterleaved2Of5Generator::findRefusedCharacter(const std::u16string& text)
+{
+    return findFirstRefused(text, isDigit);
 }
 
 std::u16string BarCodeInterleaved2Of5Generator::getDisplayText(const std::u16string& text)
@@ -171,7 +170,12 @@ void BarCodeInterleaved2Of5Generator::addCharacterPattern(const std::u16string& 
 
 BarCodeErrorType BarCodeMSIGenerator::validateText(const std::u16string& text)
 {
-    return validateDigits(text);
+    return refusedCharacterError(text);
+}
+
+size_t BarCodeMSIGenerator::findRefusedCharacter(const std::u16string& text)
+{
+    return findFirstRefused(text, isDigit);
 }
 
 std::u16string BarCodeMSIGenerator::getDisplayText(const std::u16string& text)
@@ -252,10 +256,12 @@ void BarCodeMSIGenerator::addCharacterPattern(const std::u16string& encodedText,
 
 BarCodeErrorType BarCode11Generator::validateText(const std::u16string& text)
 {
-    for (char16_t c : text)
-        if (code11Value(c) < 0)
-            return BarCodeErrorType::bceInvalidCharacters;
-    return BarCodeErrorType::bceNone;
+    return refusedCharacterError(text);
+}
+
+size_t BarCode11Generator::findRefusedCharacter(const std::u16string& text)
+{
+    return findFirstRefused(text, [](char16_t c) { return code11Value(c) >= 0; });
 }
 
 int32_t BarCode11Generator::getLeftQuietZone()

@@ -11,6 +11,7 @@ class BarCodeInterleaved2Of5Generator : public BarCodeITFTypeGenerator
 {
 public:
     BarCodeErrorType validateText(const std::u16string& text) override;
+    size_t findRefusedCharacter(const std::u16string& text) override;
     // The encoded digits, check digit and leading zero included.
     std::u16string getDisplayText(const std::u16string& text) override;
     int32_t getLeftQuietZone() override;
@@ -31,6 +32,7 @@ class BarCodeMSIGenerator : public BarCodeEANTypeGenerator
 {
 public:
     BarCodeErrorType validateText(const std::u16string& text) override;
+    size_t findRefusedCharacter(const std::u16string& text) override;
     // The text and its check digit.
     std::u16string getDisplayText(const std::u16string& text) override;
     // The symbol widened to the display text when the text is shown and is wider.
@@ -52,6 +54,7 @@ class BarCode11Generator : public BarCodeITFTypeGenerator
 {
 public:
     BarCodeErrorType validateText(const std::u16string& text) override;
+    size_t findRefusedCharacter(const std::u16string& text) override;
     int32_t getLeftQuietZone() override;
     int32_t getRightQuietZone() override;
     std::u16string getEncodedText(const std::u16string& text) override;

@@ -47,13 +47,13 @@ TEST_F(Properties, SettersNotifyOnlyOnARealChangeAndKeepTheModuleWidthPositive)
 
 TEST_F(Properties, SameClassNameKeepsTheObjectAndAnotherGivesAFreshOne)
 {
-    properties.setBarCodeSymbologyClassName("BarCode39Symbology");
+    EXPECT_TRUE(properties.setBarCodeSymbologyClassName("BarCode39Symbology"));
     auto* code39 = dynamic_cast<BarCode39Symbology*>(properties.symbology());
     ASSERT_NE(code39, nullptr);
     code39->setWideNarrowRatio(2.2f);
     code39->setChecksum(false);
     changes = 0;
-    properties.setBarCodeSymbologyClassName("BarCode39Symbology");
+    EXPECT_TRUE(properties.setBarCodeSymbologyClassName("BarCode39Symbology"));
     EXPECT_EQ(properties.symbology(), code39);
     EXPECT_EQ(changes, 0);
 
@@ -70,7 +70,7 @@ TEST_F(Properties, UnknownClassNameChangesNothing)
 {
     CustomBarCodeSymbology* before = properties.symbology();
     for (const char* name : {"barcode39symbology", "Code39", "", "BarCodeSymbology"})
-        properties.setBarCodeSymbologyClassName(name);
+        EXPECT_FALSE(properties.setBarCodeSymbologyClassName(name)) << name;
     EXPECT_EQ(properties.symbology(), before);
     EXPECT_EQ(changes, 0);
 }

@@ -113,6 +113,42 @@ TEST(QRCodeCapacityTest, CharacterCountLengthsFollowTheVersionRanges)
         EXPECT_EQ(qrcode::getCharacterCountBits(c.mode, c.version), c.bits) << c.version;
 }
 
+// ISO/IEC 18004 Table 7: the characters each mode holds, after its mode and count indicators.
+TEST(QRCodeCapacityTest, DataCapacityMatchesTheStandardsCharacterCounts)
+{
+    const struct
+    {
+        int32_t version;
+        Level level;
+        int64_t numeric;
+        int64_t alphaNumeric;
+        int64_t bytes;
+    } cases[] = {{1, Level::eclL, 41, 25, 17},
+                 {1, Level::eclH, 17, 10, 7},
+                 {10, Level::eclM, 513, 311, 213},
+                 {40, Level::eclL, 7089, 4296, 2953},
+                 {40, Level::eclH, 3057, 1852, 1273}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        EXPECT_EQ(qrcode::getDataCapacity(Encoding{Mode::qrmNumeric, c.level, c.version}), c.numeric);
+        EXPECT_EQ(qrcode::getDataCapacity(Encoding{Mode::qrmAlphaNumeric, c.level, c.version}),
+                  c.alphaNumeric);
+        EXPECT_EQ(qrcode::getDataCapacity(Encoding{Mode::qrmByte, c.level, c.version}), c.bytes);
+    }
+    // The automatic choice counts UTF-8 bytes with a byte of header, whatever the mode.
+    EXPECT_EQ(qrcode::getAutomaticCapacity(40, Mode::qrmNumeric, Level::eclL), 2953);
+    EXPECT_EQ(qrcode::getAutomaticCapacity(1, Mode::qrmByte, Level::eclM), 14);
+}
+
+TEST(QRCodeCharacterSetTest, FindsTheFirstCharacterOutsideTheModesSet)
+{
+    EXPECT_EQ(qrcode::findRefusedCharacter(u"0123a5b", Mode::qrmNumeric), 4u);
+    EXPECT_EQ(qrcode::findRefusedCharacter(u"HELLO world", Mode::qrmAlphaNumeric), 6u);
+    EXPECT_EQ(qrcode::findRefusedCharacter(u"A1 $%*+-./:", Mode::qrmAlphaNumeric), std::u16string::npos);
+    EXPECT_EQ(qrcode::findRefusedCharacter(u"any\u00E9thing", Mode::qrmByte), std::u16string::npos);
+}
+
 struct VersionCase
 {
     const char* name;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "brindle/brindle.h"
+
+#include "barcode/control/bar_code.h"
+#include "barcode/symbology/symbology_catalogue.h"
+#include "graphics/bitmap.h"
+#include "platform/image_file.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The library's calls and the brindleqr tool make their results here, so that both give the same
+// pixels and the same errors for the same options.
+namespace brindle::api {
+
+// A larger picture would take gigabytes to paint and encode.
+constexpr int64_t maxPicturePixels = 100'000'000;
+
+// Sets the control up as the window does on the symbology's tab, then applies the options, which
+// must have passed checkOptions.
+void configureBarCode(BarCode& control, const Options& options, const std::u16string& text);
+
+// One symbol: a control configured from the options and the text, and what can be made of it.
+// Content problems come back as errors; failures of the platform (out of memory, a font that
+// cannot be opened) are exceptions.
+class SymbolJob
+{
+public:
+    SymbolJob(const Options& options, std::u16string text);
+
+    // The control as the last call left it: its size, and its symbology's generator holding the
+    // settings of that call.
+    BarCode& control() { return m_control; }
+    const SymbologyEntry& symbology() const { return *m_entry; }
+
+    Result<QrMatrix> qrMatrix();
+    Result<LinearPattern> linearPattern();
+    // The picture at the options' size, or the natural size.
+    Result<Bitmap> picture();
+    Result<std::vector<uint8_t>> image(ImageFormat format);
+    // Checks pdf first (checkPdfOptions).
+    Result<std::vector<uint8_t>> pdfDocument(const PdfOptions& pdf);
+
+private:
+    // Copies the display settings into the symbology's working fields, as a paint would.
+    void prepareSymbology();
+    // The error for a result of the symbology's generator after a call on the text.
+    Error textError(BarCodeErrorType error);
+
+    const Options m_options;
+    const std::u16string m_text;
+    const SymbologyEntry* m_entry;
+    BarCode m_control;
+};
+
+} // namespace brindle::api

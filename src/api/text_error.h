@@ -1,0 +1,15 @@
+#pragma once
+
+#include "brindle/brindle.h"
+
+#include "barcode/control/bar_code.h"
+#include "barcode/symbology/bar_code_types.h"
+
+namespace brindle::api {
+
+// The error for what the control's symbology answered on its last call on the control's text:
+// the message the control shows, and the detail from the generator's state after that call (the
+// character refused, the capacity of the QR Code version, the sizes).
+Error describeTextError(BarCodeErrorType error, BarCode& control);
+
+} // namespace brindle::api

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace brindle {
+
+class BarCode128Symbology;
+class BarCodeITFTypeSymbology;
+class BarCodeQRCodeSymbology;
+class CustomBarCodeSymbology;
+
+// The settings a symbology takes beyond module width, rotation, fit and colours. A setting it
+// does not take is left alone: the window hides its control, the tool and the library ignore it.
+struct SymbologySettings
+{
+    bool fontSize = false; // EAN and UPC size their digits themselves
+    bool wideNarrowRatio = false;
+    bool checksum = false;
+    bool characterSet = false;
+    bool qrCode = false; // compaction mode, error correction level and version
+
+    // What the window's "Specific Properties" page holds.
+    constexpr bool anySpecific() const { return wideNarrowRatio || checksum || characterSet || qrCode; }
+};
+
+// What a symbol's pattern is made of.
+enum class SymbolPattern : uint8_t
+{
+    matrix,   // square modules in rows and columns (QR Code)
+    modules,  // a row of modules of the module width, "1" dark
+    elements, // bars and spaces alternating from a bar, "1" wide and "0" narrow: the two-width symbologies
+};
+
+// One symbology as every front end shows it. The texts are ASCII.
+struct SymbologyEntry
+{
+    std::string_view className;   // in the symbology registry
+    std::string_view commandName; // on the tool's command line (lower case)
+    std::string_view caption;     // of the window's tab
+    std::string_view fileWord;    // in the proposed file name "Brindle_<fileWord>.<extension>"
+    std::string_view defaultText; // what the tab puts into the text box
+    // What choosing the tab sets: the module width in pixels and whether the text is drawn.
+    int32_t defaultModuleWidth;
+    bool defaultShowText;
+    SymbolPattern pattern;
+    SymbologySettings settings;
+    // The generator pads or cuts the text to a fixed number of digits and sets the check digit,
+    // so the symbol can carry other digits than the text given.
+    bool correctsText = false;
+};
+
+constexpr size_t symbologyCount = 13;
+
+// The thirteen symbologies in the window's tab order. Code 11 is a two-width symbology too, but
+// keeps its own ratio and check characters.
+// clang-format off
+inline constexpr std::array<SymbologyEntry, symbologyCount> symbologyCatalogue{{
+    // class name, command name, tab caption, file word, default text,
+    // module width and text shown on choosing the tab, pattern, settings taken, text corrected
+    {"BarCodeQRCodeSymbology", "qrcode", "QR Code", "QRCode", "https://brindleqr.example",
+     5, false, SymbolPattern::matrix, {.fontSize = true, .qrCode = true}},
+    {"BarCode11Symbology", "code11", "Code 11", "Code11", "01234-56789",
+     2, true, SymbolPattern::elements, {.fontSize = true}},
+    {"BarCode39Symbology", "code39", "Code 39", "Code39", "ABC-1234",
+     2, true, SymbolPattern::elements, {.fontSize = true, .wideNarrowRatio = true, .checksum = true}},
+    {"BarCode39ExtendedSymbology", "code39ext", "Code 39 Extended", "Code39Ext", "Abc-123",
+     2, true, SymbolPattern::elements, {.fontSize = true, .wideNarrowRatio = true, .checksum = true}},
+    {"BarCode93Symbology", "code93", "Code 93", "Code93", "ABC-1234",
+     2, true, SymbolPattern::modules, {.fontSize = true}},
+    {"BarCode93ExtendedSymbology", "code93ext", "Code 93 Extended", "Code93Ext", "Abc-123",
+     2, true, SymbolPattern::modules, {.fontSize = true}},
+    {"BarCode128Symbology", "code128", "Code128", "Code128", "Abc-123",
+     2, true, SymbolPattern::modules, {.fontSize = true, .characterSet = true}},
+    {"BarCodeEAN8Symbology", "ean8", "EAN-8", "EAN8", "0123456",
+     2, true, SymbolPattern::modules, {}, true},
+    {"BarCodeEAN13Symbology", "ean13", "EAN-13", "EAN13", "012345678901",
+     2, true, SymbolPattern::modules, {}, true},
+    {"BarCodeInterleaved2Of5Symbology", "itf", "Interleaved 2 of 5", "Interleaved2of5", "012345678901",
+     2, true, SymbolPattern::elements, {.fontSize = true, .wideNarrowRatio = true, .checksum = true}},
+    {"BarCodeMSISymbology", "msi", "MSI", "MSI", "012345678901",
+     2, true, SymbolPattern::modules, {.fontSize = true}},
+    {"BarCodeUPCASymbology", "upca", "UPC-A", "UPC-A", "01234567890",
+     2, true, SymbolPattern::modules, {}, true},
+    {"BarCodeUPCESymbology", "upce", "UPC-E", "UPC-E", "0123456",
+     2, true, SymbolPattern::modules, {}, true},
+}};
+// clang-format on
+
+// The position of an entry in the catalogue (the window's tab), by exact class name or by
+// command-line name compared without regard to case; nullopt when there is none.
+std::optional<size_t> findSymbologyByClassName(std::string_view className);
+std::optional<size_t> findSymbologyByCommandName(std::string_view name);
+// The entry of a symbology object's class; nullptr for a class the catalogue does not list.
+const SymbologyEntry* catalogueEntryOf(const CustomBarCodeSymbology& symbology);
+
+// A symbology object's own settings, when its entry says it takes them; nullptr otherwise. The
+// two-width settings are the wide/narrow ratio and the check character.
+BarCodeITFTypeSymbology* twoWidthSettingsOf(CustomBarCodeSymbology* symbology);
+BarCode128Symbology* characterSetSettingsOf(CustomBarCodeSymbology* symbology);
+BarCodeQRCodeSymbology* qrCodeSettingsOf(CustomBarCodeSymbology* symbology);
+
+} // namespace brindle
