@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build tree into a fresh prefix, checks what went where, then builds the program
 # in consumer/ against the installed package twice, through find_package(Brindle) and through
-# pkg-config with a plain compiler line, and runs it against the installed libbrindle.so.
+# pkg-config with a plain compiler line, runs it against the installed libbrindle.so and has
+# zxing-cpp (DECODER) read the QR Code it writes.
 #
-# install_test.sh BUILD_DIR WORK_DIR VERSION LIBDIR CXX [CXXFLAGS]
+# install_test.sh BUILD_DIR WORK_DIR VERSION LIBDIR DECODER CXX [CXXFLAGS]
 set -euo pipefail
 
-build=$1 work=$2 version=$3 libdir_name=$4 cxx=$5 cxxflags=${6:-}
+build=$1 work=$2 version=$3 libdir_name=$4 decoder=$5 cxx=$6 cxxflags=${7:-}
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=$work/prefix
 libdir=$prefix/$libdir_name
@@ -81,13 +82,17 @@ pc_flags=$(pkg-config --cflags --libs brindle)
 [ "$(echo $pc_flags)" = "-I$prefix/include -L$libdir -lbrindle" ] || fail "pkg-config gives: $pc_flags"
 
 # A program runs with the installed library, which its run path names (the build tree's copy
-# must not be the one it loads).
+# must not be the one it loads), and writes a QR Code a reader decodes.
 check_runs() {
     local program=$1 how=$2
-    local loaded
+    local loaded text="Brindle $version through $how"
     loaded=$(env -u LD_LIBRARY_PATH ldd "$program" | awk '$1 == "libbrindle.so.'"$major"'" { print $3 }')
     [ "$loaded" = "$libdir/libbrindle.so.$major" ] || fail "$how: loads libbrindle from '$loaded'"
-    env -u LD_LIBRARY_PATH "$program" "$version" || fail "$how: the program failed"
+    if env -u LD_LIBRARY_PATH "$program" "$version" "$work/$how.png" "$text"; then
+        [ "$("$decoder" "$work/$how.png")" = "QRCode: $text" ] || fail "$how: the QR Code does not read '$text'"
+    else
+        fail "$how: the program failed"
+    fi
 }
 
 cmake -S "$here/consumer" -B "$work/cmake-build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -97,7 +102,7 @@ cmake --build "$work/cmake-build" >"$work/cmake-build.log"
 check_runs "$work/cmake-build/consumer" "find_package"
 
 # shellcheck disable=SC2086 # the flags are separate words
-"$cxx" -std=c++17 $cxxflags -o "$work/pkg-config-consumer" "$here/consumer/main.cpp" $pc_flags \
+"$cxx" -std=c++20 $cxxflags -o "$work/pkg-config-consumer" "$here/consumer/main.cpp" $pc_flags \
     -Wl,-rpath,"$(pkg-config --variable=libdir brindle)"
 check_runs "$work/pkg-config-consumer" "pkg-config"
 
