@@ -4,8 +4,9 @@ FUZZ_DIR ?= build-fuzz
 SANITIZE_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build test run bench fuzz check-sanitize clean
+.PHONY: all deps configure build test install run bench fuzz check-sanitize clean
 
 all: build
 
@@ -20,6 +21,11 @@ build: configure
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The programs, the library and its development files, the desktop entry and the manual pages
+# under PREFIX; the list of what was installed is $(BUILD_DIR)/install_manifest.txt.
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 run: build
 	@$(BUILD_DIR)/bin/brindleqr-gui

@@ -1,6 +1,8 @@
 # brindle_library(<target> [DIRS <folders...>] [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 # A folder of src/ is one static library; its sources are every .cpp in the folder and
-# headers are included from src/ ("graphics/canvas.h").
+# headers are included from src/ ("graphics/canvas.h"). The same objects go into the tool and
+# the window and into the shared library, so they are position-independent, and their names
+# are hidden unless a public header marks them BRINDLE_API.
 function(brindle_library target)
     cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;DIRS" ${ARGN})
     if(ARG_DIRS)
@@ -16,6 +18,10 @@ function(brindle_library target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
 # brindle_test(<name> LIBS <targets...>): one test program from every .cpp in the calling

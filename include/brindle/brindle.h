@@ -8,6 +8,7 @@
 // engine and PDF font services: make one call at a time.
 
 #include <brindle/export.h>
+#include <brindle/version.h>
 
 #include <cstddef>
 #include <cstdint>

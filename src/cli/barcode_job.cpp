@@ -10,6 +10,8 @@
 #include "platform/font_engine.h"
 #include "platform/pdf_font_services.h"
 
+#include <brindle/version.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,10 +25,6 @@
 #include <span>
 #include <system_error>
 #include <vector>
-
-#ifndef BRINDLE_VERSION
-#define BRINDLE_VERSION "unknown"
-#endif
 
 namespace brindle::cli {
 
@@ -293,7 +291,7 @@ int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
     if (options.version)
     {
-        out << "brindleqr " << BRINDLE_VERSION << "\n";
+        out << "brindleqr " << brindle::version() << "\n";
         return exitWritten;
     }
     if (options.batch)

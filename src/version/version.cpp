@@ -1,0 +1,10 @@
+#include <brindle/version.h>
+
+namespace brindle {
+
+const char* version() noexcept
+{
+    return BRINDLE_VERSION_STRING;
+}
+
+} // namespace brindle

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Installs the build tree into a fresh prefix, checks what went where, then builds the program
+# in consumer/ against the installed package twice, through find_package(Brindle) and through
+# pkg-config with a plain compiler line, runs it against the installed libbrindle.so and has
+# zxing-cpp (DECODER) read the QR Code it writes.
+#
+# install_test.sh BUILD_DIR WORK_DIR VERSION LIBDIR DECODER CXX [CXXFLAGS]
+set -euo pipefail
+
+build=$1 work=$2 version=$3 libdir_name=$4 decoder=$5 cxx=$6 cxxflags=${7:-}
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=$work/prefix
+libdir=$prefix/$libdir_name
+major=${version%%.*}
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+
+# What goes where.
+expected=(
+    bin/brindleqr
+    include/brindle/export.h include/brindle/version.h
+    "$libdir_name/libbrindle.so.$version"
+    "$libdir_name/cmake/Brindle/BrindleConfig.cmake" "$libdir_name/cmake/Brindle/BrindleConfigVersion.cmake"
+    "$libdir_name/pkgconfig/brindle.pc"
+    share/man/man1/brindleqr.1
+)
+gui=no
+if [ -e "$build/bin/brindleqr-gui" ]; then
+    gui=yes
+    expected+=(bin/brindleqr-gui share/man/man1/brindleqr-gui.1
+        share/applications/org.brindleqr.BrindleQR.desktop
+        share/icons/hicolor/scalable/apps/org.brindleqr.BrindleQR.svg)
+fi
+for file in "${expected[@]}"; do
+    [ -f "$prefix/$file" ] || fail "$file not installed"
+done
+[ "$(readlink "$libdir/libbrindle.so")" = "libbrindle.so.$major" ] || fail "libbrindle.so does not link to the SONAME"
+[ "$(readlink "$libdir/libbrindle.so.$major")" = "libbrindle.so.$version" ] ||
+    fail "libbrindle.so.$major does not link to libbrindle.so.$version"
+readelf -d "$libdir/libbrindle.so.$version" | grep -q "Library soname: \[libbrindle.so.$major\]" ||
+    fail "SONAME is not libbrindle.so.$major"
+
+# The version reaches the programs and the manual pages.
+[ "$("$prefix/bin/brindleqr" --version)" = "brindleqr $version" ] || fail "brindleqr --version"
+grep -q "^\.TH BRINDLEQR 1 .*\"BrindleQR $version\"" "$prefix/share/man/man1/brindleqr.1" ||
+    fail "brindleqr.1 does not carry version $version"
+if [ $gui = yes ]; then
+    [ "$("$prefix/bin/brindleqr-gui" --version)" = "brindleqr-gui $version" ] || fail "brindleqr-gui --version"
+fi
+
+# Only names the installed headers declare BRINDLE_API are exported, all in namespace brindle.
+headers=$(cat "$prefix"/include/brindle/*.h)
+exported=$(nm -D --defined-only -C "$libdir/libbrindle.so.$version" | cut -d' ' -f3-)
+[ -n "$exported" ] || fail "libbrindle.so exports nothing"
+while IFS= read -r symbol; do
+    [ -n "$symbol" ] || continue
+    qualified=${symbol%%(*}
+    name=${qualified##*::}
+    scope=${qualified%::*}
+    if [[ $qualified != brindle::* ]]; then
+        fail "exported outside namespace brindle: $symbol"
+    elif ! grep -qE "BRINDLE_API[^;{]*[^A-Za-z0-9_]$name *\(" <<<"$headers" &&
+        ! grep -qE "(class|struct) +BRINDLE_API +${scope##*::}([^A-Za-z0-9_]|$)" <<<"$headers"; then
+        fail "exported but not declared BRINDLE_API: $symbol"
+    fi
+done <<<"$exported"
+
+# The libraries the engine uses stay private: a user's link line names only libbrindle.
+if grep -q INTERFACE_LINK_LIBRARIES "$libdir"/cmake/Brindle/*.cmake; then
+    fail "the CMake package passes link dependencies on"
+fi
+export PKG_CONFIG_PATH=$libdir/pkgconfig
+pc_flags=$(pkg-config --cflags --libs brindle)
+[ "$(pkg-config --modversion brindle)" = "$version" ] || fail "brindle.pc has the wrong version"
+[ "$(echo $pc_flags)" = "-I$prefix/include -L$libdir -lbrindle" ] || fail "pkg-config gives: $pc_flags"
+
+# A program runs with the installed library, which its run path names (the build tree's copy
+# must not be the one it loads), and writes a QR Code a reader decodes.
+check_runs() {
+    local program=$1 how=$2
+    local loaded text="Brindle $version through $how"
+    loaded=$(env -u LD_LIBRARY_PATH ldd "$program" | awk '$1 == "libbrindle.so.'"$major"'" { print $3 }')
+    [ "$loaded" = "$libdir/libbrindle.so.$major" ] || fail "$how: loads libbrindle from '$loaded'"
+    if env -u LD_LIBRARY_PATH "$program" "$version" "$work/$how.png" "$text"; then
+        [ "$("$decoder" "$work/$how.png")" = "QRCode: $text" ] || fail "$how: the QR Code does not read '$text'"
+    else
+        fail "$how: the program failed"
+    fi
+}
+
+cmake -S "$here/consumer" -B "$work/cmake-build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxxflags" \
+    -DBRINDLE_EXPECTED_VERSION="$version" >"$work/cmake-configure.log"
+cmake --build "$work/cmake-build" >"$work/cmake-build.log"
+check_runs "$work/cmake-build/consumer" "find_package"
+
+# shellcheck disable=SC2086 # the flags are separate words
+"$cxx" -std=c++20 $cxxflags -o "$work/pkg-config-consumer" "$here/consumer/main.cpp" $pc_flags \
+    -Wl,-rpath,"$(pkg-config --variable=libdir brindle)"
+check_runs "$work/pkg-config-consumer" "pkg-config"
+
+[ $failures -eq 0 ] || exit 1
+echo "installed into $prefix and used it twice"
