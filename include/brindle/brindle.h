@@ -294,4 +294,20 @@ BRINDLE_API Result<std::vector<std::uint8_t>> encodeBmp(std::string_view utf8Tex
 BRINDLE_API Result<std::vector<std::uint8_t>> encodePdf(std::string_view utf8Text, const Options& options,
                                                         const PdfOptions& pdf = {});
 
+// The file formats of encodeMany.
+enum class FileFormat
+{
+    png,
+    jpeg,
+    bmp,
+    pdf,
+};
+
+// One encodePng, encodeJpeg, encodeBmp or encodePdf call for each text, made on all cores (or on
+// threads threads), the results in the order of the texts: a text that fails has its error in
+// its place and the others are made all the same.
+BRINDLE_API std::vector<Result<std::vector<std::uint8_t>>>
+encodeMany(const std::vector<std::string>& utf8Texts, const Options& options, FileFormat format,
+           const PdfOptions& pdf = {}, unsigned threads = 0);
+
 } // namespace brindle

@@ -6,10 +6,13 @@
 #include "pdf/pdf_security.h"
 #include "platform/font_engine.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 namespace brindle {
 
@@ -239,6 +242,48 @@ Result<std::vector<std::uint8_t>> encodePdf(std::string_view utf8Text, const Opt
 {
     return withJob<std::vector<std::uint8_t>>(utf8Text, options,
                                               [&pdf](api::SymbolJob& job) { return job.pdfDocument(pdf); });
+}
+
+std::vector<Result<std::vector<std::uint8_t>>> encodeMany(const std::vector<std::string>& utf8Texts,
+                                                          const Options& options, FileFormat format,
+                                                          const PdfOptions& pdf, unsigned threads)
+{
+    using Bytes = Result<std::vector<std::uint8_t>>;
+    if (std::optional<Error> error = checkEnum("format", format, 4))
+        return std::vector<Bytes>(utf8Texts.size(), Bytes(*error));
+    const auto encodeOne = [&](const std::string& text) -> Bytes {
+        switch (format)
+        {
+        case FileFormat::png:
+            return encodePng(text, options);
+        case FileFormat::jpeg:
+            return encodeJpeg(text, options);
+        case FileFormat::bmp:
+            return encodeBmp(text, options);
+        default:
+            return encodePdf(text, options, pdf);
+        }
+    };
+    // Each result is made in its own slot, so the threads share nothing but the next index.
+    std::vector<std::optional<Bytes>> made(utf8Texts.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < utf8Texts.size(); i = next++)
+            made[i].emplace(encodeOne(utf8Texts[i]));
+    };
+    if (threads == 0)
+        threads = std::max(1u, std::thread::hardware_concurrency());
+    {
+        std::vector<std::jthread> workers;
+        for (size_t i = 1; i < std::min<size_t>(threads, utf8Texts.size()); ++i)
+            workers.emplace_back(work);
+        work();
+    }
+    std::vector<Bytes> results;
+    results.reserve(made.size());
+    for (std::optional<Bytes>& result : made)
+        results.push_back(std::move(*result));
+    return results;
 }
 
 } // namespace brindle
