@@ -1,3 +1,4 @@
+#include "support/png_decode.h"
 #include "support/temp_dir.h"
 #include "support/tool_process.h"
 
@@ -5,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -20,23 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using brindle::testing::decodePngBytes;
 using brindle::testing::readFile;
-
-// Decodes a PNG's first barcode with zxing; empty when none is found.
-std::string decodePng(const std::string& bytes)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-        return {};
-    image.format = PNG_FORMAT_GRAY;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    ZXing::ImageView view(pixels.data(), int(image.width), int(image.height), ZXing::ImageFormat::Lum);
-    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setTryHarder(true));
-    return result.isValid() ? result.text() : std::string();
-}
 
 class Tool : public ::testing::Test
 {
@@ -71,7 +54,7 @@ TEST_F(Tool, WritesADecodableQrCodePng)
     ASSERT_EQ(tool({"-o", file.string(), "Hello"}), exitWritten) << err.str();
     const std::string bytes = readFile(file);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
-    EXPECT_EQ(decodePng(bytes), "Hello");
+    EXPECT_EQ(decodePngBytes(bytes), "Hello");
 }
 
 TEST_F(Tool, WritesEachImageFormatByItsExtension)
@@ -98,9 +81,9 @@ TEST_F(Tool, ReadsTheTextFromAFileOrStandardInput)
     temp.write("text.txt", "From a file");
     const fs::path file = dir / "f.png";
     ASSERT_EQ(tool({"-o", file.string(), "--text-file", (dir / "text.txt").string()}), exitWritten);
-    EXPECT_EQ(decodePng(readFile(file)), "From a file");
+    EXPECT_EQ(decodePngBytes(readFile(file)), "From a file");
     ASSERT_EQ(tool({"-o", file.string(), "--text-file", "-"}, "From stdin"), exitWritten);
-    EXPECT_EQ(decodePng(readFile(file)), "From stdin");
+    EXPECT_EQ(decodePngBytes(readFile(file)), "From stdin");
     EXPECT_EQ(tool({"-o", file.string(), "--text-file", (dir / "missing.txt").string()}), exitBadOption);
     EXPECT_NE(err.str().find("missing.txt"), std::string::npos);
 }
@@ -146,13 +129,13 @@ TEST_F(Tool, ALeadingByteOrderMarkIsNotPartOfTheText)
     EXPECT_NE(out.str(), plain);
     const fs::path picture = dir / "marked.png";
     ASSERT_EQ(tool({"-o", picture.string(), "--text-file", file.string()}), exitWritten);
-    EXPECT_EQ(decodePng(readFile(picture)), "Hello");
+    EXPECT_EQ(decodePngBytes(readFile(picture)), "Hello");
 }
 
 TEST_F(Tool, StandardOutputByNameIsStandardOutput)
 {
     ASSERT_EQ(tool({"-o", "/dev/stdout", "-f", "png", "Hello"}), exitWritten) << err.str();
-    EXPECT_EQ(decodePng(out.str()), "Hello");
+    EXPECT_EQ(decodePngBytes(out.str()), "Hello");
 }
 
 TEST_F(Tool, NotesWhenARetailSymbologyEncodesAnotherText)
@@ -189,7 +172,7 @@ TEST_F(Tool, NotesWhenARetailSymbologyEncodesAnotherText)
     const fs::path file = dir / "ean.png";
     ASSERT_EQ(tool({"-s", "ean13", "-o", file.string(), "4006381333930"}), exitWritten);
     EXPECT_EQ(err.str(), "brindleqr: note: the text is encoded as 4006381333931\n");
-    EXPECT_EQ(decodePng(readFile(file)), "4006381333931");
+    EXPECT_EQ(decodePngBytes(readFile(file)), "4006381333931");
 }
 
 TEST_F(Tool, WarnsWhenFittingMakesModulesNarrowerThanAPixel)
