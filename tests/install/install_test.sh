@@ -56,7 +56,8 @@ if [ $gui = yes ]; then
 fi
 
 # Only names the installed headers declare BRINDLE_API are exported, all in namespace brindle.
-headers=$(cat "$prefix"/include/brindle/*.h)
+# One line, so that a declaration clang-format wraps still reads as one.
+headers=$(cat "$prefix"/include/brindle/*.h | tr '\n' ' ')
 exported=$(nm -D --defined-only -C "$libdir/libbrindle.so.$version" | cut -d' ' -f3-)
 [ -n "$exported" ] || fail "libbrindle.so exports nothing"
 while IFS= read -r symbol; do
