@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -20,13 +21,21 @@ namespace brindle {
 
 namespace {
 
-constexpr uint32_t kPixelsPerMetre = 3780; // 96 dots per inch
 constexpr size_t kPngChunkBytes = 64 * 1024;
 
-void requireEncodable(const Bitmap& bitmap, const char* format)
+void requireEncodable(const Bitmap& bitmap, const char* format, int dotsPerInch)
 {
     if (bitmap.isEmpty())
         throw std::invalid_argument(std::string("an empty picture cannot be saved as ") + format);
+    if (dotsPerInch < 1 || dotsPerInch > 65535) // what a JPEG's density field holds
+        throw std::invalid_argument("a resolution must be 1 to 65535 dots per inch, not " +
+                                    std::to_string(dotsPerInch));
+}
+
+// 96 dots per inch are 3780 pixels per metre.
+uint32_t pixelsPerMetre(int dotsPerInch)
+{
+    return uint32_t(std::lround(dotsPerInch / 0.0254));
 }
 
 // --- PNG ------------------------------------------------------------------------------------
@@ -301,7 +310,7 @@ void packRow(const uint8_t* pixels, int width, const PngLayout& layout, const Co
 // row: room for one row of samples; unused for RGB. Nothing with a destructor may be created here,
 // since libpng reports errors by a long jump back to the setjmp.
 bool runPng(PngWriter& writer, PngOutput& out, const Bitmap& bitmap, const PngLayout& layout,
-            const ColourTable& table, const std::vector<uint8_t>& repeats, uint8_t* row)
+            const ColourTable& table, const std::vector<uint8_t>& repeats, uint8_t* row, uint32_t resolution)
 {
     if (setjmp(png_jmpbuf(writer.png)))
         return false;
@@ -338,7 +347,7 @@ bool runPng(PngWriter& writer, PngOutput& out, const Bitmap& bitmap, const PngLa
     }
     // One IDAT chunk for a typical symbol rather than one every 8 KiB.
     png_set_compression_buffer_size(writer.png, kPngChunkBytes);
-    png_set_pHYs(writer.png, writer.info, kPixelsPerMetre, kPixelsPerMetre, PNG_RESOLUTION_METER);
+    png_set_pHYs(writer.png, writer.info, resolution, resolution, PNG_RESOLUTION_METER);
     png_write_info(writer.png, writer.info);
     for (int y = 0; y < bitmap.height(); ++y)
     {
@@ -393,7 +402,7 @@ struct JpegCompressor
     }
 };
 
-bool runJpeg(JpegCompressor& c, const Bitmap& bitmap, int quality)
+bool runJpeg(JpegCompressor& c, const Bitmap& bitmap, int quality, int dotsPerInch)
 {
     c.info.err = jpeg_std_error(&c.errors.manager);
     c.errors.manager.error_exit = onJpegError;
@@ -412,8 +421,8 @@ bool runJpeg(JpegCompressor& c, const Bitmap& bitmap, int quality)
     c.info.comp_info[0].h_samp_factor = 1;
     c.info.comp_info[0].v_samp_factor = 1;
     c.info.density_unit = 1; // dots per inch
-    c.info.X_density = 96;
-    c.info.Y_density = 96;
+    c.info.X_density = UINT16(dotsPerInch);
+    c.info.Y_density = UINT16(dotsPerInch);
     jpeg_start_compress(&c.info, TRUE);
     while (c.info.next_scanline < c.info.image_height)
     {
@@ -440,9 +449,9 @@ void putLe32(uint8_t* p, uint32_t v)
 
 } // namespace
 
-std::vector<uint8_t> encodePng(const Bitmap& bitmap)
+std::vector<uint8_t> encodePng(const Bitmap& bitmap, int dotsPerInch)
 {
-    requireEncodable(bitmap, "PNG");
+    requireEncodable(bitmap, "PNG", dotsPerInch);
     PngOutput out;
     PngWriter writer;
     writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, onPngError, onPngWarning);
@@ -455,18 +464,18 @@ std::vector<uint8_t> encodePng(const Bitmap& bitmap)
     ColourTable table;
     const PngLayout layout = choosePngLayout(bitmap, repeats, table);
     std::vector<uint8_t> row(layout.colourType == PNG_COLOR_TYPE_RGB ? 0 : layout.rowBytes);
-    if (!runPng(writer, out, bitmap, layout, table, repeats, row.data()))
+    if (!runPng(writer, out, bitmap, layout, table, repeats, row.data(), pixelsPerMetre(dotsPerInch)))
         throw std::runtime_error(std::string("PNG encoding failed: ") + out.error);
     return std::move(out.bytes);
 }
 
-std::vector<uint8_t> encodeJpeg(const Bitmap& bitmap, int quality)
+std::vector<uint8_t> encodeJpeg(const Bitmap& bitmap, int quality, int dotsPerInch)
 {
-    requireEncodable(bitmap, "JPEG");
+    requireEncodable(bitmap, "JPEG", dotsPerInch);
     if (quality < 1 || quality > 100)
         throw std::invalid_argument("JPEG quality must be 1 to 100, not " + std::to_string(quality));
     JpegCompressor compressor;
-    if (!runJpeg(compressor, bitmap, quality))
+    if (!runJpeg(compressor, bitmap, quality, dotsPerInch))
     {
         const std::string reason = compressor.errors.message;
         if (compressor.info.image_width > JPEG_MAX_DIMENSION ||
@@ -477,9 +486,9 @@ std::vector<uint8_t> encodeJpeg(const Bitmap& bitmap, int quality)
     return std::vector<uint8_t>(compressor.buffer, compressor.buffer + compressor.size);
 }
 
-std::vector<uint8_t> encodeBmp(const Bitmap& bitmap)
+std::vector<uint8_t> encodeBmp(const Bitmap& bitmap, int dotsPerInch)
 {
-    requireEncodable(bitmap, "BMP");
+    requireEncodable(bitmap, "BMP", dotsPerInch);
     constexpr size_t kHeaderSize = 14 + 40;
     const size_t rowBytes = (size_t(bitmap.width()) * 3 + 3) & ~size_t(3); // rows padded to 4 bytes
     const size_t imageSize = rowBytes * size_t(bitmap.height());
@@ -499,8 +508,8 @@ std::vector<uint8_t> encodeBmp(const Bitmap& bitmap)
     putLe16(h + 28, 24);                        // bits per pixel
     putLe32(h + 30, 0);                         // BI_RGB
     putLe32(h + 34, uint32_t(imageSize));
-    putLe32(h + 38, kPixelsPerMetre);
-    putLe32(h + 42, kPixelsPerMetre);
+    putLe32(h + 38, pixelsPerMetre(dotsPerInch));
+    putLe32(h + 42, pixelsPerMetre(dotsPerInch));
 
     for (int y = 0; y < bitmap.height(); ++y)
     {
@@ -516,16 +525,16 @@ std::vector<uint8_t> encodeBmp(const Bitmap& bitmap)
     return out;
 }
 
-std::vector<uint8_t> encodeImage(const Bitmap& bitmap, ImageFormat format)
+std::vector<uint8_t> encodeImage(const Bitmap& bitmap, ImageFormat format, int dotsPerInch)
 {
     switch (format)
     {
     case ImageFormat::Bmp:
-        return encodeBmp(bitmap);
+        return encodeBmp(bitmap, dotsPerInch);
     case ImageFormat::Jpeg:
-        return encodeJpeg(bitmap);
+        return encodeJpeg(bitmap, kDefaultJpegQuality, dotsPerInch);
     case ImageFormat::Png:
-        return encodePng(bitmap);
+        return encodePng(bitmap, dotsPerInch);
     }
     throw std::invalid_argument("unknown image format");
 }

@@ -305,5 +305,17 @@ TEST(ImageFileTest, EmptyOrOversizedPicturesAreRefused)
     EXPECT_THROW(encodeJpeg(Bitmap(65501, 1)), std::invalid_argument);
 }
 
+TEST(ImageFileTest, ResolutionIsOneToAJpegDensitysMost)
+{
+    const Bitmap bitmap(8, 8);
+    for (ImageFormat format : {ImageFormat::Bmp, ImageFormat::Jpeg, ImageFormat::Png})
+    {
+        EXPECT_THROW(encodeImage(bitmap, format, 0), std::invalid_argument);
+        EXPECT_THROW(encodeImage(bitmap, format, 65536), std::invalid_argument);
+        EXPECT_NO_THROW(encodeImage(bitmap, format, 65535));
+    }
+    EXPECT_EQ(le32(encodeBmp(bitmap, 65535), 38), 2580118u); // 65535 / 0.0254, rounded
+}
+
 } // namespace
 } // namespace brindle
