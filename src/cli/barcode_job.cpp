@@ -292,6 +292,8 @@ void configureBarCode(BarCode& control, const Options& options, const std::u16st
     CustomBarCodeSymbology* symbology = properties.symbology();
     if (auto* code128 = dynamic_cast<BarCode128Symbology*>(symbology))
         code128->setCharacterSet(options.charset);
+    if (options.quietZone)
+        symbology->setQuietZone(*options.quietZone);
     if (auto* qrCode = dynamic_cast<BarCodeQRCodeSymbology*>(symbology))
     {
         qrCode->setCompactionMode(options.mode);

@@ -220,6 +220,7 @@ private:
         return false;
     }
     bool checkCombination();
+    bool checkPictureOptions();
 
     const std::vector<std::string>& m_args;
     Options m_options;
@@ -296,6 +297,7 @@ std::map<std::string_view, Parser::Option> Parser::options()
         {"permissions",
          {"", true, pdfOption(o.pdf, permissionList(o.pdf.permissions)),
           "a comma-separated list of print, edit, copy, comment, assemble, print-high"}},
+        {"quiet-zone", {"", true, numberIn(0, 20, o.quietZone), "a whole number from 0 to 20"}},
         {"help", {"h", false, flag(o.help, true), ""}},
         {"version", {"", false, flag(o.version, true), ""}},
     };
@@ -424,6 +426,14 @@ bool Parser::checkCombination()
         else
             return fail("no output file given (-o FILE)");
     }
+    return checkPictureOptions();
+}
+
+bool Parser::checkPictureOptions()
+{
+    Options& o = m_options;
+    if (o.quietZone && o.format == OutputFormat::pattern)
+        return fail("--quiet-zone needs a picture or PDF output (a pattern has no quiet zone)");
     return true;
 }
 
@@ -508,6 +518,11 @@ or prints its pattern.
       --color RRGGBB     colour of the bars and text (default 000000)
       --background RRGGBB
                          background colour (default FFFFFF)
+      --quiet-zone N     light margin around the symbol in modules, 0..20, on
+                         every side (default: the symbology's own, 3 modules
+                         round a QR Code, left and right of a linear symbol);
+                         EAN-13, UPC-A and UPC-E keep the room of the digits
+                         they print in it while the text is shown
 
 PDF (-o FILE.pdf or --format pdf): the window's page, 8.3 x 11.7 inches with
 half-inch margins, the symbol at the picture's size in its top-left corner.

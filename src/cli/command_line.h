@@ -86,6 +86,7 @@ struct Options
     Color color = clBlack;
     Color background = clWhite;
     PdfOptions pdf;
+    std::optional<int> quietZone; // modules on every side; the symbology's own when not given
     bool help = false;
     bool version = false;
 };

@@ -133,6 +133,8 @@ TEST(CommandLine, RefusesBadValuesNamingTheOption)
         {{"-o", "-", "x"}, "needs --format"},
         {{"-o", "picture.gif", "x"}, "picture.gif"},
         {{"-o", "noextension", "x"}, "noextension"},
+        {{"-o", "a.png", "--quiet-zone", "-1", "x"}, "--quiet-zone"},
+        {{"-f", "pattern", "--quiet-zone", "2", "x"}, "--quiet-zone needs a picture"},
     };
     for (const Case& c : cases)
     {

@@ -1,16 +1,5 @@
-#include "support/temp_dir.h"
-#include "support/tool_process.h"
+#include "tool_fixture.h"
 
-#include "cli/barcode_job.h"
-
-#include <gtest/gtest.h>
-
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-#include <png.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,49 +10,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using brindle::testing::readFile;
-
-// Decodes a PNG's first barcode with zxing; empty when none is found.
-std::string decodePng(const std::string& bytes)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-        return {};
-    image.format = PNG_FORMAT_GRAY;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    ZXing::ImageView view(pixels.data(), int(image.width), int(image.height), ZXing::ImageFormat::Lum);
-    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setTryHarder(true));
-    return result.isValid() ? result.text() : std::string();
-}
-
-class Tool : public ::testing::Test
-{
-protected:
-    int tool(std::vector<std::string> args, const std::string& input = {})
-    {
-        std::istringstream in(input);
-        out.str({});
-        err.str({});
-        return run(args, in, out, err);
-    }
-    // Runs the installed program through the shell, for what only a process shows.
-    int process(const std::string& shellPrefix, const std::string& args)
-    {
-        const std::string program = testing::programPath();
-        if (program.empty())
-            return -1;
-        const std::string command = shellPrefix + " '" + program + "' " + args + " 2>/dev/null";
-        const int status = std::system(("sh -c \"" + command + "\"").c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    testing::TempDir temp;
-    const fs::path& dir = temp.path();
-    std::ostringstream out;
-    std::ostringstream err;
-};
 
 TEST_F(Tool, WritesADecodableQrCodePng)
 {
