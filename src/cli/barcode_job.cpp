@@ -204,12 +204,13 @@ ImageFormat imageFormat(OutputFormat format)
 }
 
 // The file's bytes; nullopt after saying why the picture cannot be had in its format.
-std::optional<std::vector<uint8_t>> encodePicture(const Bitmap& bitmap, OutputFormat format,
+std::optional<std::vector<uint8_t>> encodePicture(const Bitmap& bitmap, const Options& options,
                                                   std::ostream& err)
 {
     try
     {
-        return encodeImage(bitmap, imageFormat(format));
+        return encodeImage(bitmap, imageFormat(*options.format),
+                           options.dotsPerInch.value_or(defaultDotsPerInch));
     }
     catch (const std::invalid_argument& e) // too large for the format: the picture is fine otherwise
     {
@@ -370,7 +371,7 @@ int writePicture(BarCode& control, const Options& options, std::ostream& out, st
     assignTo(control, bitmap);
     if (control.barCodeErrorType() != BarCodeErrorType::bceNone)
         return reportCannotEncode(control.barCodeErrorType(), err);
-    const std::optional<std::vector<uint8_t>> bytes = encodePicture(bitmap, *options.format, err);
+    const std::optional<std::vector<uint8_t>> bytes = encodePicture(bitmap, options, err);
     if (!bytes)
         return exitCannotEncode;
     return writeOutput(options, *bytes, out, err) ? exitWritten : exitCannotWrite;
@@ -582,6 +583,7 @@ int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream&
         noteCorrectedText(control, err);
         if (!pattern)
             warnAboutNarrowModules(control, err);
+        noteXDimension(options, err);
     }
     return status;
 }

@@ -196,6 +196,24 @@ Handler colour(Color& target)
     return [&target](std::string_view v) { return parseColor(v, target); };
 }
 
+// A length in millimetres: a plain finite number above 0, up to a metre.
+Handler length(std::optional<double>& target, std::string& given)
+{
+    return [&target, &given](std::string_view v) {
+        double n = 0;
+        if (!parseNumber(v, n) || !std::isfinite(n) || n <= 0 || n > 1000)
+            return false;
+        target = n;
+        given = std::string(v);
+        return true;
+    };
+}
+
+bool isPictureFormat(std::optional<OutputFormat> format)
+{
+    return format == OutputFormat::png || format == OutputFormat::jpeg || format == OutputFormat::bmp;
+}
+
 class Parser
 {
 public:
@@ -223,6 +241,7 @@ private:
     bool checkPictureOptions();
 
     const std::vector<std::string>& m_args;
+    std::string m_xDimensionText; // as given, for messages
     Options m_options;
     std::string m_error;
     std::vector<std::string> m_positional;
@@ -298,6 +317,8 @@ std::map<std::string_view, Parser::Option> Parser::options()
          {"", true, pdfOption(o.pdf, permissionList(o.pdf.permissions)),
           "a comma-separated list of print, edit, copy, comment, assemble, print-high"}},
         {"quiet-zone", {"", true, numberIn(0, 20, o.quietZone), "a whole number from 0 to 20"}},
+        {"dpi", {"", true, numberIn(72, 2400, o.dotsPerInch), "a whole number from 72 to 2400"}},
+        {"x-dim", {"", true, length(o.xDimension, m_xDimensionText), "a length in millimetres above 0"}},
         {"help", {"h", false, flag(o.help, true), ""}},
         {"version", {"", false, flag(o.version, true), ""}},
     };
@@ -432,8 +453,25 @@ bool Parser::checkCombination()
 bool Parser::checkPictureOptions()
 {
     Options& o = m_options;
+    const bool picture = isPictureFormat(o.format);
+    const bool pdf = o.format == OutputFormat::pdf;
     if (o.quietZone && o.format == OutputFormat::pattern)
         return fail("--quiet-zone needs a picture or PDF output (a pattern has no quiet zone)");
+    if (o.dotsPerInch && !picture)
+        return fail("--dpi needs a picture output (PNG, JPEG or BMP)");
+    if (!o.xDimension)
+        return true;
+    if (!picture && !pdf)
+        return fail("--x-dim needs a picture or PDF output");
+    if (o.moduleWidth)
+        return fail("give either --module-width or --x-dim, not both");
+    const int dotsPerInch = o.dotsPerInch.value_or(defaultDotsPerInch);
+    const int width = moduleWidthForXDimension(*o.xDimension, dotsPerInch);
+    if (width > 20)
+        return fail("bad value '" + excerpt(m_xDimensionText) + "' for --x-dim: at " +
+                    std::to_string(dotsPerInch) + " dpi that is a module width of " + std::to_string(width) +
+                    " pixels, more than the 20 a module may have");
+    o.moduleWidth = width;
     return true;
 }
 
@@ -484,6 +522,13 @@ ParseResult parseCommandLine(const std::vector<std::string>& args)
     return Parser(args).run();
 }
 
+int moduleWidthForXDimension(double millimetres, int dotsPerInch)
+{
+    constexpr double millimetresPerInch = 25.4;
+    const double pixels = std::round(millimetres / millimetresPerInch * dotsPerInch);
+    return pixels < 1 ? 1 : pixels > 1e6 ? 1000000 : int(pixels);
+}
+
 std::string usage()
 {
     return R"(Usage: brindleqr [OPTIONS] TEXT
@@ -523,6 +568,11 @@ or prints its pattern.
                          round a QR Code, left and right of a linear symbol);
                          EAN-13, UPC-A and UPC-E keep the room of the digits
                          they print in it while the text is shown
+      --dpi N            resolution written into a PNG, JPEG or BMP, 72..2400
+                         (default 96)
+      --x-dim MM         module width from the X-dimension in millimetres at
+                         that resolution, rounded to whole pixels (instead of
+                         --module-width)
 
 PDF (-o FILE.pdf or --format pdf): the window's page, 8.3 x 11.7 inches with
 half-inch margins, the symbol at the picture's size in its top-left corner.

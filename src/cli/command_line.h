@@ -86,7 +86,9 @@ struct Options
     Color color = clBlack;
     Color background = clWhite;
     PdfOptions pdf;
-    std::optional<int> quietZone; // modules on every side; the symbology's own when not given
+    std::optional<int> quietZone;     // modules on every side; the symbology's own when not given
+    std::optional<int> dotsPerInch;   // written into the picture; 96 when not given
+    std::optional<double> xDimension; // millimetres; sets moduleWidth at the resolution
     bool help = false;
     bool version = false;
 };
@@ -99,6 +101,12 @@ struct ParseResult
 
 // args without the program name. Checks every value and the combination of options.
 ParseResult parseCommandLine(const std::vector<std::string>& args);
+
+// Pictures are written at this resolution unless --dpi says otherwise.
+constexpr int defaultDotsPerInch = 96;
+// The module width in pixels an X-dimension in millimetres takes at a resolution: rounded to
+// the nearest, at least 1.
+int moduleWidthForXDimension(double millimetres, int dotsPerInch);
 
 // The output format a file name's extension implies, if any.
 std::optional<OutputFormat> formatFromExtension(std::string_view path);

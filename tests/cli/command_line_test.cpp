@@ -135,6 +135,9 @@ TEST(CommandLine, RefusesBadValuesNamingTheOption)
         {{"-o", "noextension", "x"}, "noextension"},
         {{"-o", "a.png", "--quiet-zone", "-1", "x"}, "--quiet-zone"},
         {{"-f", "pattern", "--quiet-zone", "2", "x"}, "--quiet-zone needs a picture"},
+        {{"-o", "a.png", "--dpi", "0x12C", "x"}, "--dpi"},
+        {{"-o", "a.png", "--x-dim", "-0.3", "x"}, "--x-dim"},
+        {{"-o", "a.png", "--x-dim", "nan", "x"}, "--x-dim"},
     };
     for (const Case& c : cases)
     {
