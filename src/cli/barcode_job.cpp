@@ -12,6 +12,7 @@
 #include "pdf/pdf_report_export_provider.h"
 #include "platform/atomic_file.h"
 #include "platform/bar_code_image.h"
+#include "platform/bar_code_svg.h"
 #include "platform/font_engine.h"
 #include "platform/image_file.h"
 #include "platform/pdf_export.h"
@@ -367,6 +368,15 @@ int writePicture(BarCode& control, const Options& options, std::ostream& out, st
         return exitCannotEncode;
     }
     control.setSize(int32_t(size.width), int32_t(size.height));
+    if (options.format == OutputFormat::svg)
+    {
+        const std::string document =
+            renderBarCodeSvg(control, SvgDocumentOptions{options.dotsPerInch.value_or(0)});
+        if (control.barCodeErrorType() != BarCodeErrorType::bceNone)
+            return reportCannotEncode(control.barCodeErrorType(), err);
+        const std::span bytes(reinterpret_cast<const uint8_t*>(document.data()), document.size());
+        return writeOutput(options, bytes, out, err) ? exitWritten : exitCannotWrite;
+    }
     Bitmap bitmap;
     assignTo(control, bitmap);
     if (control.barCodeErrorType() != BarCodeErrorType::bceNone)

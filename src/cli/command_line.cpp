@@ -64,7 +64,8 @@ template <typename T> struct Choice
 
 constexpr Choice<OutputFormat> formats[] = {{"png", OutputFormat::png},         {"jpg", OutputFormat::jpeg},
                                             {"jpeg", OutputFormat::jpeg},       {"bmp", OutputFormat::bmp},
-                                            {"pattern", OutputFormat::pattern}, {"pdf", OutputFormat::pdf}};
+                                            {"pattern", OutputFormat::pattern}, {"pdf", OutputFormat::pdf},
+                                            {"svg", OutputFormat::svg}};
 // The window's labels: a quarter turn clockwise is -90.
 constexpr Choice<RotationAngle> rotations[] = {{"0", RotationAngle::ra0},
                                                {"-90", RotationAngle::raPlus90},
@@ -211,7 +212,8 @@ Handler length(std::optional<double>& target, std::string& given)
 
 bool isPictureFormat(std::optional<OutputFormat> format)
 {
-    return format == OutputFormat::png || format == OutputFormat::jpeg || format == OutputFormat::bmp;
+    return format == OutputFormat::png || format == OutputFormat::jpeg || format == OutputFormat::bmp ||
+           format == OutputFormat::svg;
 }
 
 class Parser
@@ -280,7 +282,7 @@ std::map<std::string_view, Parser::Option> Parser::options()
     return {
         {"symbology", {"s", true, symbology, "one of " + symbologyNames()}},
         {"output", {"o", true, nonEmpty(o.output), "a file name or -"}},
-        {"format", {"f", true, choiceOf(formats, o.format), "png, jpg, bmp, pdf or pattern"}},
+        {"format", {"f", true, choiceOf(formats, o.format), "png, jpg, bmp, svg, pdf or pattern"}},
         {"text-file", {"", true, nonEmpty(o.textFile), "a file name or -"}},
         {"module-width", {"", true, numberIn(1, 20, o.moduleWidth), "a whole number from 1 to 20"}},
         {"rotation", {"", true, choiceOf(rotations, o.rotation), "0, 90, -90 or 180"}},
@@ -432,7 +434,7 @@ bool Parser::checkCombination()
         o.format = formatFromExtension(*o.output);
         if (!o.format)
             return fail("cannot tell the format from '" + excerpt(*o.output) +
-                        "': use the extension .png, .jpg, .jpeg, .bmp or .pdf, or --format");
+                        "': use the extension .png, .jpg, .jpeg, .bmp, .svg or .pdf, or --format");
     }
     if (o.pdf.given && o.format != OutputFormat::pdf)
         return fail("the PDF options need a PDF output (--format pdf or a .pdf file)");
@@ -458,7 +460,7 @@ bool Parser::checkPictureOptions()
     if (o.quietZone && o.format == OutputFormat::pattern)
         return fail("--quiet-zone needs a picture or PDF output (a pattern has no quiet zone)");
     if (o.dotsPerInch && !picture)
-        return fail("--dpi needs a picture output (PNG, JPEG or BMP)");
+        return fail("--dpi needs a picture output (PNG, JPEG, BMP or SVG)");
     if (!o.xDimension)
         return true;
     if (!picture && !pdf)
@@ -514,6 +516,8 @@ std::optional<OutputFormat> formatFromExtension(std::string_view path)
         return OutputFormat::bmp;
     if (ext == "pdf")
         return OutputFormat::pdf;
+    if (ext == "svg")
+        return OutputFormat::svg;
     return std::nullopt;
 }
 
@@ -534,15 +538,15 @@ std::string usage()
     return R"(Usage: brindleqr [OPTIONS] TEXT
        brindleqr [OPTIONS] --text-file FILE
 
-Writes TEXT as a barcode picture (PNG, JPEG or BMP), as a one-page PDF document
-or prints its pattern.
+Writes TEXT as a barcode picture (PNG, JPEG, BMP or SVG), as a one-page PDF
+document or prints its pattern.
 
   -s, --symbology NAME   qrcode (default), code11, code39, code39ext, code93,
                          code93ext, code128, ean8, ean13, itf, msi, upca, upce
   -o, --output FILE      the file to write; - is standard output (needs --format)
-  -f, --format FORMAT    png, jpg, bmp, pdf or pattern (default: from the extension);
-                         pattern prints the modules as 0 and 1 (to standard
-                         output unless -o is given)
+  -f, --format FORMAT    png, jpg, bmp, svg, pdf or pattern (default: from the
+                         extension); pattern prints the modules as 0 and 1 (to
+                         standard output unless -o is given)
       --text-file FILE   read the text from FILE (UTF-8); - is standard input
       --module-width N   pixels per module, 1..20 (default 5 for qrcode, else 2)
       --rotation DEG     0, 90, -90 or 180; -90 is a quarter turn clockwise
@@ -568,7 +572,8 @@ or prints its pattern.
                          round a QR Code, left and right of a linear symbol);
                          EAN-13, UPC-A and UPC-E keep the room of the digits
                          they print in it while the text is shown
-      --dpi N            resolution written into a PNG, JPEG or BMP, 72..2400
+      --dpi N            resolution written into a PNG, JPEG, BMP or SVG
+                         (an SVG then gives its size in mm), 72..2400
                          (default 96)
       --x-dim MM         module width from the X-dimension in millimetres at
                          that resolution, rounded to whole pixels (instead of

@@ -18,6 +18,7 @@ enum class OutputFormat
     bmp,
     pattern,
     pdf,
+    svg,
 };
 
 // The PDF permissions the tool names, in the order of --help.

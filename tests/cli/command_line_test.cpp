@@ -205,6 +205,7 @@ TEST(CommandLine, FormatComesFromTheExtensionUnlessGiven)
     EXPECT_EQ(formatFromExtension("b.jpeg"), OutputFormat::jpeg);
     EXPECT_EQ(formatFromExtension("b.jpg"), OutputFormat::jpeg);
     EXPECT_EQ(formatFromExtension("b.bmp"), OutputFormat::bmp);
+    EXPECT_EQ(formatFromExtension("b.Svg"), OutputFormat::svg);
     EXPECT_EQ(formatFromExtension("dir.png/file"), std::nullopt);
     EXPECT_EQ(parse({"-o", "x.png", "-f", "bmp", "t"}).options.format, OutputFormat::bmp);
     // A pattern goes to standard output unless a file is named.
