@@ -5,7 +5,9 @@
 #include "barcode/symbology/one_dimensional_generator.h"
 #include "barcode/symbology/qr_code_symbology.h"
 #include "cli/excerpt.h"
+#include "cli/symbol_modules.h"
 #include "cli/symbol_notes.h"
+#include "cli/terminal_picture.h"
 #include "graphics/canvas.h"
 #include "pdf/byte_sink.h"
 #include "pdf/pdf_report_export_options.h"
@@ -356,6 +358,26 @@ int writePattern(BarCode& control, const Options& options, std::ostream& out, st
     return writeOutput(options, bytes, out, err) ? exitWritten : exitCannotWrite;
 }
 
+// The symbol in character cells: a QR Code's modules two cells wide in colours, to come out
+// about square, a linear symbol's one cell wide, as its width matters more in a terminal.
+int writeTerminalPicture(BarCode& control, const Options& options, std::ostream& out, std::ostream& err)
+{
+    TerminalStyle style;
+    style.ansi = options.format == OutputFormat::ansi;
+    style.invert = options.invert;
+    const bool qr = options.symbology->name == "qrcode";
+    style.columnsPerModule = style.ansi && qr ? 2 : 1;
+    // A linear symbol five lines high either way.
+    constexpr int barLines = 5;
+    ModuleGrid grid;
+    const BarCodeErrorType error = symbolModules(control, style.ansi ? barLines : 2 * barLines, grid);
+    if (error != BarCodeErrorType::bceNone)
+        return reportCannotEncode(error, err);
+    const std::string text = terminalPicture(grid, style);
+    const std::span bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return writeOutput(options, bytes, out, err) ? exitWritten : exitCannotWrite;
+}
+
 int writePicture(BarCode& control, const Options& options, std::ostream& out, std::ostream& err)
 {
     // The natural size is 64-bit and may be far past any picture; divided, not multiplied, so
@@ -585,13 +607,15 @@ int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream&
     BarCode control;
     configureBarCode(control, options, *text);
     const bool pattern = options.format == OutputFormat::pattern;
-    const int status = pattern                               ? writePattern(control, options, out, err)
+    const bool terminal = options.format == OutputFormat::utf8 || options.format == OutputFormat::ansi;
+    const int status = pattern    ? writePattern(control, options, out, err)
+                       : terminal ? writeTerminalPicture(control, options, out, err)
                        : options.format == OutputFormat::pdf ? writePdf(control, options, in, out, err)
                                                              : writePicture(control, options, out, err);
     if (status == exitWritten)
     {
         noteCorrectedText(control, err);
-        if (!pattern)
+        if (!pattern && !terminal)
             warnAboutNarrowModules(control, err);
         noteXDimension(options, err);
     }

@@ -62,10 +62,10 @@ template <typename T> struct Choice
     T value;
 };
 
-constexpr Choice<OutputFormat> formats[] = {{"png", OutputFormat::png},         {"jpg", OutputFormat::jpeg},
-                                            {"jpeg", OutputFormat::jpeg},       {"bmp", OutputFormat::bmp},
-                                            {"pattern", OutputFormat::pattern}, {"pdf", OutputFormat::pdf},
-                                            {"svg", OutputFormat::svg}};
+constexpr Choice<OutputFormat> formats[] = {
+    {"png", OutputFormat::png}, {"jpg", OutputFormat::jpeg},        {"jpeg", OutputFormat::jpeg},
+    {"bmp", OutputFormat::bmp}, {"pattern", OutputFormat::pattern}, {"pdf", OutputFormat::pdf},
+    {"svg", OutputFormat::svg}, {"utf8", OutputFormat::utf8},       {"ansi", OutputFormat::ansi}};
 // The window's labels: a quarter turn clockwise is -90.
 constexpr Choice<RotationAngle> rotations[] = {{"0", RotationAngle::ra0},
                                                {"-90", RotationAngle::raPlus90},
@@ -210,6 +210,11 @@ Handler length(std::optional<double>& target, std::string& given)
     };
 }
 
+bool isTerminalFormat(std::optional<OutputFormat> format)
+{
+    return format == OutputFormat::utf8 || format == OutputFormat::ansi;
+}
+
 bool isPictureFormat(std::optional<OutputFormat> format)
 {
     return format == OutputFormat::png || format == OutputFormat::jpeg || format == OutputFormat::bmp ||
@@ -282,7 +287,8 @@ std::map<std::string_view, Parser::Option> Parser::options()
     return {
         {"symbology", {"s", true, symbology, "one of " + symbologyNames()}},
         {"output", {"o", true, nonEmpty(o.output), "a file name or -"}},
-        {"format", {"f", true, choiceOf(formats, o.format), "png, jpg, bmp, svg, pdf or pattern"}},
+        {"format",
+         {"f", true, choiceOf(formats, o.format), "png, jpg, bmp, svg, pdf, pattern, utf8 or ansi"}},
         {"text-file", {"", true, nonEmpty(o.textFile), "a file name or -"}},
         {"module-width", {"", true, numberIn(1, 20, o.moduleWidth), "a whole number from 1 to 20"}},
         {"rotation", {"", true, choiceOf(rotations, o.rotation), "0, 90, -90 or 180"}},
@@ -321,6 +327,7 @@ std::map<std::string_view, Parser::Option> Parser::options()
         {"quiet-zone", {"", true, numberIn(0, 20, o.quietZone), "a whole number from 0 to 20"}},
         {"dpi", {"", true, numberIn(72, 2400, o.dotsPerInch), "a whole number from 72 to 2400"}},
         {"x-dim", {"", true, length(o.xDimension, m_xDimensionText), "a length in millimetres above 0"}},
+        {"invert", {"", false, flag(o.invert, true), ""}},
         {"help", {"h", false, flag(o.help, true), ""}},
         {"version", {"", false, flag(o.version, true), ""}},
     };
@@ -444,7 +451,7 @@ bool Parser::checkCombination()
         return fail("--permissions needs --encrypt 40 or --encrypt 128");
     if (!o.output)
     {
-        if (o.format == OutputFormat::pattern)
+        if (o.format == OutputFormat::pattern || isTerminalFormat(o.format))
             o.output = "-";
         else
             return fail("no output file given (-o FILE)");
@@ -458,9 +465,11 @@ bool Parser::checkPictureOptions()
     const bool picture = isPictureFormat(o.format);
     const bool pdf = o.format == OutputFormat::pdf;
     if (o.quietZone && o.format == OutputFormat::pattern)
-        return fail("--quiet-zone needs a picture or PDF output (a pattern has no quiet zone)");
+        return fail("--quiet-zone needs a picture, PDF or terminal output (a pattern has no quiet zone)");
     if (o.dotsPerInch && !picture)
         return fail("--dpi needs a picture output (PNG, JPEG, BMP or SVG)");
+    if (o.invert && !isTerminalFormat(o.format))
+        return fail("--invert needs a terminal output (--format utf8 or ansi)");
     if (!o.xDimension)
         return true;
     if (!picture && !pdf)
@@ -539,14 +548,16 @@ std::string usage()
        brindleqr [OPTIONS] --text-file FILE
 
 Writes TEXT as a barcode picture (PNG, JPEG, BMP or SVG), as a one-page PDF
-document or prints its pattern.
+document, prints its pattern or draws it in the terminal.
 
   -s, --symbology NAME   qrcode (default), code11, code39, code39ext, code93,
                          code93ext, code128, ean8, ean13, itf, msi, upca, upce
   -o, --output FILE      the file to write; - is standard output (needs --format)
-  -f, --format FORMAT    png, jpg, bmp, svg, pdf or pattern (default: from the
-                         extension); pattern prints the modules as 0 and 1 (to
-                         standard output unless -o is given)
+  -f, --format FORMAT    png, jpg, bmp, svg, pdf, pattern, utf8 or ansi (default:
+                         from the extension); pattern prints the modules as 0
+                         and 1, utf8 draws the symbol in half blocks, ansi in
+                         background colours (these three to standard output
+                         unless -o is given)
       --text-file FILE   read the text from FILE (UTF-8); - is standard input
       --module-width N   pixels per module, 1..20 (default 5 for qrcode, else 2)
       --rotation DEG     0, 90, -90 or 180; -90 is a quarter turn clockwise
@@ -578,6 +589,8 @@ document or prints its pattern.
       --x-dim MM         module width from the X-dimension in millimetres at
                          that resolution, rounded to whole pixels (instead of
                          --module-width)
+      --invert           utf8 and ansi: draw the light modules, for a dark
+                         terminal (default: the dark ones, for a light one)
 
 PDF (-o FILE.pdf or --format pdf): the window's page, 8.3 x 11.7 inches with
 half-inch margins, the symbol at the picture's size in its top-left corner.

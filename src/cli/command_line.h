@@ -19,6 +19,8 @@ enum class OutputFormat
     pattern,
     pdf,
     svg,
+    utf8, // the symbol in Unicode half blocks, for a terminal
+    ansi, // the symbol in ANSI background colours, for a terminal
 };
 
 // The PDF permissions the tool names, in the order of --help.
@@ -90,6 +92,7 @@ struct Options
     std::optional<int> quietZone;     // modules on every side; the symbology's own when not given
     std::optional<int> dotsPerInch;   // written into the picture; 96 when not given
     std::optional<double> xDimension; // millimetres; sets moduleWidth at the resolution
+    bool invert = false;              // terminal output: light modules drawn, for dark terminals
     bool help = false;
     bool version = false;
 };

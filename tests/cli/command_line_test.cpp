@@ -136,8 +136,11 @@ TEST(CommandLine, RefusesBadValuesNamingTheOption)
         {{"-o", "a.png", "--quiet-zone", "-1", "x"}, "--quiet-zone"},
         {{"-f", "pattern", "--quiet-zone", "2", "x"}, "--quiet-zone needs a picture"},
         {{"-o", "a.png", "--dpi", "0x12C", "x"}, "--dpi"},
+        {{"-f", "utf8", "--dpi", "300", "x"}, "--dpi needs a picture output"},
         {{"-o", "a.png", "--x-dim", "-0.3", "x"}, "--x-dim"},
         {{"-o", "a.png", "--x-dim", "nan", "x"}, "--x-dim"},
+        {{"-f", "ansi", "--x-dim", "0.3", "x"}, "--x-dim needs a picture or PDF output"},
+        {{"-o", "a.svg", "--invert", "x"}, "--invert needs a terminal output"},
     };
     for (const Case& c : cases)
     {
@@ -212,6 +215,8 @@ TEST(CommandLine, FormatComesFromTheExtensionUnlessGiven)
     const ParseResult pattern = parse({"-f", "pattern", "t"});
     EXPECT_EQ(pattern.error, "");
     EXPECT_EQ(pattern.options.output, "-");
+    for (const char* terminal : {"utf8", "ansi"})
+        EXPECT_EQ(parse({"-f", terminal, "t"}).options.output, "-") << terminal;
 }
 
 TEST(CommandLine, HelpAndVersionNeedNothingElse)
