@@ -8,6 +8,7 @@
 #include "cli/symbol_modules.h"
 #include "cli/symbol_notes.h"
 #include "cli/terminal_picture.h"
+#include "cli/verify.h"
 #include "graphics/canvas.h"
 #include "pdf/byte_sink.h"
 #include "pdf/pdf_report_export_options.h"
@@ -378,7 +379,10 @@ int writeTerminalPicture(BarCode& control, const Options& options, std::ostream&
     return writeOutput(options, bytes, out, err) ? exitWritten : exitCannotWrite;
 }
 
-int writePicture(BarCode& control, const Options& options, std::ostream& out, std::ostream& err)
+// picture: for --verify, the pixels the written file holds, or for SVG the picture the same
+// options paint.
+int writePicture(BarCode& control, const Options& options, std::ostream& out, std::ostream& err,
+                 Bitmap& picture)
 {
     // The natural size is 64-bit and may be far past any picture; divided, not multiplied, so
     // that no product of two such sides can overflow.
@@ -397,7 +401,11 @@ int writePicture(BarCode& control, const Options& options, std::ostream& out, st
         if (control.barCodeErrorType() != BarCodeErrorType::bceNone)
             return reportCannotEncode(control.barCodeErrorType(), err);
         const std::span bytes(reinterpret_cast<const uint8_t*>(document.data()), document.size());
-        return writeOutput(options, bytes, out, err) ? exitWritten : exitCannotWrite;
+        if (!writeOutput(options, bytes, out, err))
+            return exitCannotWrite;
+        if (options.verify)
+            assignTo(control, picture);
+        return exitWritten;
     }
     Bitmap bitmap;
     assignTo(control, bitmap);
@@ -406,7 +414,11 @@ int writePicture(BarCode& control, const Options& options, std::ostream& out, st
     const std::optional<std::vector<uint8_t>> bytes = encodePicture(bitmap, options, err);
     if (!bytes)
         return exitCannotEncode;
-    return writeOutput(options, *bytes, out, err) ? exitWritten : exitCannotWrite;
+    if (!writeOutput(options, *bytes, out, err))
+        return exitCannotWrite;
+    if (options.verify)
+        picture = decodeImage(*bytes);
+    return exitWritten;
 }
 
 // The first line of a password file, without its line end; nullopt after saying why not.
@@ -603,21 +615,35 @@ int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (!text)
         return exitBadOption;
 
+    // Loaded before anything is written, so that a missing reader leaves no unverified file.
+    std::unique_ptr<BarcodeReader> reader;
+    if (options.verify && !(reader = BarcodeReader::load(err)))
+        return exitInternalError;
+
     installScreenMetrics(); // opens no font until text is measured
     BarCode control;
     configureBarCode(control, options, *text);
     const bool pattern = options.format == OutputFormat::pattern;
     const bool terminal = options.format == OutputFormat::utf8 || options.format == OutputFormat::ansi;
+    Bitmap picture; // what --verify reads
     const int status = pattern    ? writePattern(control, options, out, err)
                        : terminal ? writeTerminalPicture(control, options, out, err)
-                       : options.format == OutputFormat::pdf ? writePdf(control, options, in, out, err)
-                                                             : writePicture(control, options, out, err);
+                       : options.format == OutputFormat::pdf
+                           ? writePdf(control, options, in, out, err)
+                           : writePicture(control, options, out, err, picture);
     if (status == exitWritten)
     {
         noteCorrectedText(control, err);
         if (!pattern && !terminal)
             warnAboutNarrowModules(control, err);
         noteXDimension(options, err);
+    }
+    if (status == exitWritten && reader)
+    {
+        // A PDF is verified by the picture the same options paint, which is what its page shows.
+        if (options.format == OutputFormat::pdf)
+            assignTo(control, picture);
+        return verifyPicture(*reader, control, options, picture, err) ? exitWritten : exitNotVerified;
     }
     return status;
 }

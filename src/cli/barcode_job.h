@@ -17,6 +17,7 @@ enum ExitStatus
     exitBadOption = 2,
     exitCannotWrite = 3,
     exitInternalError = 4,
+    exitNotVerified = 5, // --verify did not read the written picture back as its text
 };
 
 // Runs the tool on args (without the program name); answers its exit status.

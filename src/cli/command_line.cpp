@@ -327,6 +327,7 @@ std::map<std::string_view, Parser::Option> Parser::options()
         {"quiet-zone", {"", true, numberIn(0, 20, o.quietZone), "a whole number from 0 to 20"}},
         {"dpi", {"", true, numberIn(72, 2400, o.dotsPerInch), "a whole number from 72 to 2400"}},
         {"x-dim", {"", true, length(o.xDimension, m_xDimensionText), "a length in millimetres above 0"}},
+        {"verify", {"", false, flag(o.verify, true), ""}},
         {"invert", {"", false, flag(o.invert, true), ""}},
         {"help", {"h", false, flag(o.help, true), ""}},
         {"version", {"", false, flag(o.version, true), ""}},
@@ -468,6 +469,8 @@ bool Parser::checkPictureOptions()
         return fail("--quiet-zone needs a picture, PDF or terminal output (a pattern has no quiet zone)");
     if (o.dotsPerInch && !picture)
         return fail("--dpi needs a picture output (PNG, JPEG, BMP or SVG)");
+    if (o.verify && !picture && !pdf)
+        return fail("--verify needs a picture or PDF output");
     if (o.invert && !isTerminalFormat(o.format))
         return fail("--invert needs a terminal output (--format utf8 or ansi)");
     if (!o.xDimension)
@@ -589,6 +592,11 @@ document, prints its pattern or draws it in the terminal.
       --x-dim MM         module width from the X-dimension in millimetres at
                          that resolution, rounded to whole pixels (instead of
                          --module-width)
+      --verify           read the picture back with zxing-cpp once written,
+                         exit status 5 when it does not give the text back;
+                         an SVG or a PDF is checked by the PNG picture of the
+                         same options; Code 11, MSI and Interleaved 2 of 5 of
+                         fewer than 6 digits are measured instead of read
       --invert           utf8 and ansi: draw the light modules, for a dark
                          terminal (default: the dark ones, for a light one)
 
@@ -620,7 +628,8 @@ half-inch margins, the symbol at the picture's size in its top-left corner.
       --version          show the version
 
 Exit status: 0 written, 1 the text cannot be encoded, 2 a bad option or value,
-3 the file could not be written, 4 an internal error.
+3 the file could not be written, 4 an internal error, 5 --verify did not read
+the text back from the written file.
 )";
 }
 

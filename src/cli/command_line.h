@@ -92,6 +92,7 @@ struct Options
     std::optional<int> quietZone;     // modules on every side; the symbology's own when not given
     std::optional<int> dotsPerInch;   // written into the picture; 96 when not given
     std::optional<double> xDimension; // millimetres; sets moduleWidth at the resolution
+    bool verify = false;              // read the written picture back
     bool invert = false;              // terminal output: light modules drawn, for dark terminals
     bool help = false;
     bool version = false;

@@ -447,6 +447,114 @@ void putLe32(uint8_t* p, uint32_t v)
         p[i] = uint8_t(v >> (8 * i));
 }
 
+// --- Reading --------------------------------------------------------------------------------
+
+Bitmap decodePng(std::span<const uint8_t> bytes)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        throw std::invalid_argument(std::string("not a readable PNG: ") + image.message);
+    image.format = PNG_FORMAT_RGB;
+    if (image.width > uint32_t(std::numeric_limits<int>::max() / 3) ||
+        image.height > uint32_t(std::numeric_limits<int>::max()))
+    {
+        png_image_free(&image);
+        throw std::invalid_argument("a PNG too large to read");
+    }
+    Bitmap bitmap{int(image.width), int(image.height)};
+    // A background for transparent pixels: white, as the pictures are.
+    png_color white{255, 255, 255};
+    if (!png_image_finish_read(&image, &white, bitmap.row(0), 0, nullptr))
+        throw std::invalid_argument(std::string("a damaged PNG: ") + image.message);
+    return bitmap;
+}
+
+struct JpegDecompressor
+{
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    bool created = false;
+    ~JpegDecompressor()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+};
+
+// Nothing with a destructor may be created here: errors arrive by a long jump.
+bool runJpegDecoder(JpegDecompressor& d, std::span<const uint8_t> bytes, Bitmap& bitmap)
+{
+    d.info.err = jpeg_std_error(&d.errors.manager);
+    d.errors.manager.error_exit = onJpegError;
+    d.errors.manager.output_message = onJpegMessage;
+    if (setjmp(d.errors.jump))
+        return false;
+    jpeg_create_decompress(&d.info);
+    d.created = true;
+    jpeg_mem_src(&d.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d.info, TRUE);
+    d.info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&d.info);
+    bitmap.resize(int(d.info.output_width), int(d.info.output_height));
+    while (d.info.output_scanline < d.info.output_height)
+    {
+        JSAMPROW row = bitmap.row(int(d.info.output_scanline));
+        jpeg_read_scanlines(&d.info, &row, 1);
+    }
+    jpeg_finish_decompress(&d.info);
+    return true;
+}
+
+Bitmap decodeJpeg(std::span<const uint8_t> bytes)
+{
+    JpegDecompressor decompressor;
+    Bitmap bitmap;
+    if (!runJpegDecoder(decompressor, bytes, bitmap))
+        throw std::invalid_argument(std::string("a damaged JPEG: ") + decompressor.errors.message);
+    return bitmap;
+}
+
+uint32_t getLe32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+Bitmap decodeBmp(std::span<const uint8_t> bytes)
+{
+    constexpr size_t kHeaderSize = 14 + 40;
+    if (bytes.size() < kHeaderSize)
+        throw std::invalid_argument("a damaged BMP: too short");
+    const uint8_t* h = bytes.data();
+    const uint32_t offset = getLe32(h + 10);
+    const int64_t width = int32_t(getLe32(h + 18));
+    const int64_t height = int32_t(getLe32(h + 22));
+    const unsigned bitsPerPixel = unsigned(h[28]) | unsigned(h[29]) << 8;
+    if (getLe32(h + 14) < 40 || bitsPerPixel != 24 || getLe32(h + 30) != 0)
+        throw std::invalid_argument("not an uncompressed 24-bit BMP");
+    const int64_t rows = height < 0 ? -height : height;
+    const uint64_t rowBytes = (uint64_t(width) * 3 + 3) & ~uint64_t(3);
+    if (width <= 0 || rows <= 0 || width > std::numeric_limits<int>::max() / 3 ||
+        rows > std::numeric_limits<int>::max() || offset > bytes.size() ||
+        rowBytes * uint64_t(rows) > bytes.size() - offset)
+        throw std::invalid_argument("a damaged BMP: its pixels do not fit in the file");
+    Bitmap bitmap{int(width), int(rows)};
+    for (int y = 0; y < bitmap.height(); ++y)
+    {
+        // A positive height stores the bottom row first.
+        const int64_t stored = height > 0 ? rows - 1 - y : y;
+        const uint8_t* src = h + offset + uint64_t(stored) * rowBytes;
+        uint8_t* dst = bitmap.row(y);
+        for (int x = 0; x < bitmap.width(); ++x, src += 3, dst += 3)
+        {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+        }
+    }
+    return bitmap;
+}
+
 } // namespace
 
 std::vector<uint8_t> encodePng(const Bitmap& bitmap, int dotsPerInch)
@@ -537,6 +645,20 @@ std::vector<uint8_t> encodeImage(const Bitmap& bitmap, ImageFormat format, int d
         return encodePng(bitmap, dotsPerInch);
     }
     throw std::invalid_argument("unknown image format");
+}
+
+Bitmap decodeImage(std::span<const uint8_t> bytes)
+{
+    const auto startsWith = [bytes](std::string_view magic) {
+        return bytes.size() >= magic.size() && std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
+    };
+    if (startsWith("\x89PNG\r\n\x1A\n"))
+        return decodePng(bytes);
+    if (startsWith("\xFF\xD8\xFF"))
+        return decodeJpeg(bytes);
+    if (startsWith("BM"))
+        return decodeBmp(bytes);
+    throw std::invalid_argument("not a PNG, JPEG or BMP picture");
 }
 
 void saveImage(const Bitmap& bitmap, const std::string& path, ImageFormat format)

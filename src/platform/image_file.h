@@ -3,6 +3,7 @@
 #include "graphics/bitmap.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ std::vector<uint8_t> encodeJpeg(const Bitmap& bitmap, int quality = kDefaultJpeg
 std::vector<uint8_t> encodeBmp(const Bitmap& bitmap, int dotsPerInch = kDefaultDotsPerInch);
 std::vector<uint8_t> encodeImage(const Bitmap& bitmap, ImageFormat format,
                                  int dotsPerInch = kDefaultDotsPerInch);
+
+// The pixels of a PNG, a baseline or progressive JPEG or an uncompressed 24-bit BMP, the format
+// told by its first bytes. Throws std::invalid_argument for other bytes or a damaged file.
+Bitmap decodeImage(std::span<const uint8_t> bytes);
 
 // Encodes and writes atomically (writeFileAtomically); throws IoError when writing fails.
 void saveImage(const Bitmap& bitmap, const std::string& path, ImageFormat format);

@@ -140,6 +140,7 @@ TEST(CommandLine, RefusesBadValuesNamingTheOption)
         {{"-o", "a.png", "--x-dim", "-0.3", "x"}, "--x-dim"},
         {{"-o", "a.png", "--x-dim", "nan", "x"}, "--x-dim"},
         {{"-f", "ansi", "--x-dim", "0.3", "x"}, "--x-dim needs a picture or PDF output"},
+        {{"-f", "utf8", "--verify", "x"}, "--verify needs a picture or PDF output"},
         {{"-o", "a.svg", "--invert", "x"}, "--invert needs a terminal output"},
     };
     for (const Case& c : cases)
@@ -217,6 +218,25 @@ TEST(CommandLine, FormatComesFromTheExtensionUnlessGiven)
     EXPECT_EQ(pattern.options.output, "-");
     for (const char* terminal : {"utf8", "ansi"})
         EXPECT_EQ(parse({"-f", terminal, "t"}).options.output, "-") << terminal;
+}
+
+TEST(CommandLine, PictureOptionsAndTheirModuleWidth)
+{
+    const ParseResult r =
+        parse({"-o", "a.svg", "--quiet-zone=0", "--dpi", "600", "--x-dim", "0.254", "--verify", "x"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.format, OutputFormat::svg);
+    EXPECT_EQ(r.options.quietZone, 0);
+    EXPECT_EQ(r.options.dotsPerInch, 600);
+    EXPECT_EQ(r.options.xDimension, 0.254);
+    EXPECT_EQ(r.options.moduleWidth, 6);
+    EXPECT_TRUE(r.options.verify);
+    EXPECT_TRUE(parse({"-f", "ansi", "--invert", "x"}).options.invert);
+    // Rounded to the nearest pixel, at least one.
+    EXPECT_EQ(moduleWidthForXDimension(0.33, 300), 4);
+    EXPECT_EQ(moduleWidthForXDimension(0.2, 254), 2);
+    EXPECT_EQ(moduleWidthForXDimension(0.01, 96), 1);
+    EXPECT_EQ(moduleWidthForXDimension(1000, 2400), 94488);
 }
 
 TEST(CommandLine, HelpAndVersionNeedNothingElse)
