@@ -592,9 +592,10 @@ int writePdf(BarCode& control, const Options& options, std::istream& in, std::os
     return exitWritten;
 }
 
-int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
+int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           bool inputIsTerminal)
 {
-    const ParseResult parsed = parseCommandLine(args);
+    const ParseResult parsed = parseCommandLine(args, !inputIsTerminal);
     if (!parsed.error.empty())
     {
         err << "brindleqr: " << parsed.error << "\nTry 'brindleqr --help' for more information.\n";
@@ -650,13 +651,14 @@ int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream&
 
 } // namespace
 
-int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+        bool inputIsTerminal)
 {
     // Whatever else goes wrong is ours, not the text's or the file's: status 4, never taken for a
     // text that cannot be encoded.
     try
     {
-        return runJob(args, in, out, err);
+        return runJob(args, in, out, err, inputIsTerminal);
     }
     catch (const std::bad_alloc&)
     {

@@ -20,8 +20,10 @@ enum ExitStatus
     exitNotVerified = 5, // --verify did not read the written picture back as its text
 };
 
-// Runs the tool on args (without the program name); answers its exit status.
-int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+// Runs the tool on args (without the program name); answers its exit status. Without a text on
+// the command line the text is read from in unless inputIsTerminal.
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+        bool inputIsTerminal = true);
 
 // Sets the control up as the window does on the symbology's tab, then applies the options.
 void configureBarCode(BarCode& control, const Options& options, const std::u16string& text);

@@ -224,7 +224,9 @@ bool isPictureFormat(std::optional<OutputFormat> format)
 class Parser
 {
 public:
-    explicit Parser(const std::vector<std::string>& args) : m_args(args) {}
+    Parser(const std::vector<std::string>& args, bool textFromStandardInput)
+        : m_args(args), m_textFromStandardInput(textFromStandardInput)
+    {}
 
     ParseResult run();
 
@@ -248,6 +250,7 @@ private:
     bool checkPictureOptions();
 
     const std::vector<std::string>& m_args;
+    bool m_textFromStandardInput;
     std::string m_xDimensionText; // as given, for messages
     Options m_options;
     std::string m_error;
@@ -429,6 +432,8 @@ bool Parser::checkCombination()
         o.text = m_positional.front();
     if (o.text && o.textFile)
         return fail("give either a text or --text-file, not both");
+    if (!o.text && !o.textFile && m_textFromStandardInput)
+        o.textFile = "-";
     if (!o.text && !o.textFile)
         return fail("no text given");
     // Standard output by a name of the system's: written to as with "-" rather than opened anew,
@@ -533,9 +538,9 @@ std::optional<OutputFormat> formatFromExtension(std::string_view path)
     return std::nullopt;
 }
 
-ParseResult parseCommandLine(const std::vector<std::string>& args)
+ParseResult parseCommandLine(const std::vector<std::string>& args, bool textFromStandardInput)
 {
-    return Parser(args).run();
+    return Parser(args, textFromStandardInput).run();
 }
 
 int moduleWidthForXDimension(double millimetres, int dotsPerInch)
@@ -549,9 +554,11 @@ std::string usage()
 {
     return R"(Usage: brindleqr [OPTIONS] TEXT
        brindleqr [OPTIONS] --text-file FILE
+       COMMAND | brindleqr [OPTIONS]
 
 Writes TEXT as a barcode picture (PNG, JPEG, BMP or SVG), as a one-page PDF
-document, prints its pattern or draws it in the terminal.
+document, prints its pattern or draws it in the terminal. Without TEXT the text
+is read from standard input, unless that is a terminal.
 
   -s, --symbology NAME   qrcode (default), code11, code39, code39ext, code93,
                          code93ext, code128, ean8, ean13, itf, msi, upca, upce

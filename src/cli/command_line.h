@@ -104,8 +104,9 @@ struct ParseResult
     std::string error; // empty when the command line is good
 };
 
-// args without the program name. Checks every value and the combination of options.
-ParseResult parseCommandLine(const std::vector<std::string>& args);
+// args without the program name. Checks every value and the combination of options. Without a
+// text, textFromStandardInput reads it from standard input as --text-file - does.
+ParseResult parseCommandLine(const std::vector<std::string>& args, bool textFromStandardInput = false);
 
 // Pictures are written at this resolution unless --dpi says otherwise.
 constexpr int defaultDotsPerInch = 96;

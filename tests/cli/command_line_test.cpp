@@ -239,6 +239,16 @@ TEST(CommandLine, PictureOptionsAndTheirModuleWidth)
     EXPECT_EQ(moduleWidthForXDimension(1000, 2400), 94488);
 }
 
+TEST(CommandLine, WithoutATextStandardInputGivesItUnlessItIsATerminal)
+{
+    EXPECT_NE(parseCommandLine({"-o", "a.png"}, false).error.find("no text given"), std::string::npos);
+    const ParseResult piped = parseCommandLine({"-o", "a.png"}, true);
+    ASSERT_EQ(piped.error, "");
+    EXPECT_EQ(piped.options.textFile, "-");
+    EXPECT_EQ(parseCommandLine({"-o", "a.png", "typed"}, true).options.text, "typed");
+    EXPECT_FALSE(parseCommandLine({"-o", "a.png", "typed"}, true).options.textFile);
+}
+
 TEST(CommandLine, HelpAndVersionNeedNothingElse)
 {
     EXPECT_EQ(parse({"--help"}).error, "");
