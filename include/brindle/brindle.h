@@ -106,6 +106,9 @@ struct Options
     static constexpr float minWideNarrowRatio = 2.0f;
     static constexpr float maxWideNarrowRatio = 3.0f;
     static constexpr int maxQrVersion = 40;
+    static constexpr int maxQuietZone = 20;
+    static constexpr int minDotsPerInch = 72;
+    static constexpr int maxDotsPerInch = 2400;
 
     Symbology symbology = Symbology::qrCode;
     // Pixels per module (per narrow element of the two-width symbologies), 1..20; unset, the
@@ -133,6 +136,12 @@ struct Options
     int qrVersion = 0;
     RgbColor color{0, 0, 0};
     RgbColor background{255, 255, 255};
+    // The light margin around the symbol in modules, 0..20, the same on every side; unset, the
+    // symbology's own (3 modules around a QR Code, the standards' side zones of a linear symbol).
+    std::optional<int> quietZone;
+    // The resolution the files claim, 72..2400 dots per inch; unset, 96 (and an SVG sized in
+    // pixels rather than millimetres).
+    std::optional<int> dotsPerInch;
 };
 
 enum class ErrorCode
@@ -294,6 +303,12 @@ BRINDLE_API Result<std::vector<std::uint8_t>> encodeBmp(std::string_view utf8Tex
 BRINDLE_API Result<std::vector<std::uint8_t>> encodePdf(std::string_view utf8Text, const Options& options,
                                                         const PdfOptions& pdf = {});
 
+// The picture's geometry as an SVG document: the dark modules and bars as one path of
+// horizontal runs, the human-readable text as text in the picture's font family and size; the
+// picture's pixels are its user units, its width and height in millimetres when
+// options.dotsPerInch is set.
+BRINDLE_API Result<std::vector<std::uint8_t>> encodeSvg(std::string_view utf8Text, const Options& options);
+
 // The file formats of encodeMany.
 enum class FileFormat
 {
@@ -301,9 +316,10 @@ enum class FileFormat
     jpeg,
     bmp,
     pdf,
+    svg,
 };
 
-// One encodePng, encodeJpeg, encodeBmp or encodePdf call for each text, made on all cores (or on
+// One encodePng, encodeJpeg, encodeBmp, encodePdf or encodeSvg call for each text, made on all cores (or on
 // threads threads), the results in the order of the texts: a text that fails has its error in
 // its place and the others are made all the same.
 BRINDLE_API std::vector<Result<std::vector<std::uint8_t>>>

@@ -150,6 +150,14 @@ std::optional<Error> checkOptions(const Options& options)
     if (auto error = checkNumber("qrVersion", options.qrVersion, 0, O::maxQrVersion,
                                  "from 1 to 40, or 0 for the automatic choice"))
         return error;
+    if (options.quietZone)
+        if (auto error = checkNumber("quietZone", *options.quietZone, 0, O::maxQuietZone,
+                                     "from 0 to 20 modules, or unset for the symbology's own"))
+            return error;
+    if (options.dotsPerInch)
+        if (auto error = checkNumber("dotsPerInch", *options.dotsPerInch, O::minDotsPerInch,
+                                     O::maxDotsPerInch, "from 72 to 2400, or unset for 96"))
+            return error;
     return std::nullopt;
 }
 
@@ -244,12 +252,18 @@ Result<std::vector<std::uint8_t>> encodePdf(std::string_view utf8Text, const Opt
                                               [&pdf](api::SymbolJob& job) { return job.pdfDocument(pdf); });
 }
 
+Result<std::vector<std::uint8_t>> encodeSvg(std::string_view utf8Text, const Options& options)
+{
+    return withJob<std::vector<std::uint8_t>>(utf8Text, options,
+                                              [](api::SymbolJob& job) { return job.svg(); });
+}
+
 std::vector<Result<std::vector<std::uint8_t>>> encodeMany(const std::vector<std::string>& utf8Texts,
                                                           const Options& options, FileFormat format,
                                                           const PdfOptions& pdf, unsigned threads)
 {
     using Bytes = Result<std::vector<std::uint8_t>>;
-    if (std::optional<Error> error = checkEnum("format", format, 4))
+    if (std::optional<Error> error = checkEnum("format", format, 5))
         return std::vector<Bytes>(utf8Texts.size(), Bytes(*error));
     const auto encodeOne = [&](const std::string& text) -> Bytes {
         switch (format)
@@ -260,6 +274,8 @@ std::vector<Result<std::vector<std::uint8_t>>> encodeMany(const std::vector<std:
             return encodeJpeg(text, options);
         case FileFormat::bmp:
             return encodeBmp(text, options);
+        case FileFormat::svg:
+            return encodeSvg(text, options);
         default:
             return encodePdf(text, options, pdf);
         }

@@ -11,6 +11,7 @@
 #include "pdf/pdf_report_export_options.h"
 #include "pdf/pdf_report_export_provider.h"
 #include "platform/bar_code_image.h"
+#include "platform/bar_code_svg.h"
 #include "platform/pdf_export.h"
 #include "platform/pdf_font_services.h"
 #include "printing/bar_code_report_link.h"
@@ -128,6 +129,8 @@ void configureBarCode(BarCode& control, const Options& options, const std::u16st
     CustomBarCodeSymbology* symbology = properties.symbology();
     if (auto* code128 = characterSetSettingsOf(symbology))
         code128->setCharacterSet(characterSets[size_t(options.characterSet)]);
+    if (options.quietZone)
+        symbology->setQuietZone(*options.quietZone);
     if (auto* qrCode = qrCodeSettingsOf(symbology))
     {
         qrCode->setCompactionMode(compactionModes[size_t(options.qrMode)]);
@@ -228,12 +231,26 @@ Result<std::vector<uint8_t>> SymbolJob::image(ImageFormat format)
         return bitmap.error();
     try
     {
-        return encodeImage(bitmap.value(), format);
+        return encodeImage(bitmap.value(), format, m_options.dotsPerInch.value_or(kDefaultDotsPerInch));
     }
     catch (const std::invalid_argument& e) // too large for the format: the picture is fine otherwise
     {
         return Error{ErrorCode::pictureTooLarge, e.what(), {}};
     }
+}
+
+Result<std::vector<uint8_t>> SymbolJob::svg()
+{
+    const Result<Size> size = pictureSize(
+        m_options.width ? Size{m_options.width, m_options.height} : m_control.contentSize(), "picture");
+    if (!size)
+        return size.error();
+    m_control.setSize(int32_t(size.value().width), int32_t(size.value().height));
+    const std::string document =
+        renderBarCodeSvg(m_control, SvgDocumentOptions{m_options.dotsPerInch.value_or(0)});
+    if (m_control.barCodeErrorType() != BarCodeErrorType::bceNone)
+        return textError(m_control.barCodeErrorType());
+    return std::vector<uint8_t>(document.begin(), document.end());
 }
 
 // The window's page: the control at the picture's size in the top-left corner inside the margins

@@ -39,15 +39,20 @@ public:
     Result<LinearPattern> linearPattern();
     // The picture at the options' size, or the natural size.
     Result<Bitmap> picture();
+    // In the options' resolution, 96 dots per inch when they give none.
     Result<std::vector<uint8_t>> image(ImageFormat format);
+    // The picture's geometry as SVG shapes; width and height in millimetres when the options give
+    // a resolution, in pixels otherwise.
+    Result<std::vector<uint8_t>> svg();
     // Checks pdf first (checkPdfOptions).
     Result<std::vector<uint8_t>> pdfDocument(const PdfOptions& pdf);
+
+    // The error for a result of the symbology's generator after a call on the text.
+    Error textError(BarCodeErrorType error);
 
 private:
     // Copies the display settings into the symbology's working fields, as a paint would.
     void prepareSymbology();
-    // The error for a result of the symbology's generator after a call on the text.
-    Error textError(BarCodeErrorType error);
 
     const Options m_options;
     const std::u16string m_text;

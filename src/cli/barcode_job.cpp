@@ -4,12 +4,15 @@
 #include "api/utf8.h"
 #include "cli/batch.h"
 #include "cli/excerpt.h"
+#include "cli/symbol_modules.h"
 #include "cli/symbol_notes.h"
+#include "cli/terminal_picture.h"
+#include "cli/verify.h"
 #include "pdf/pdf_security.h"
 #include "platform/atomic_file.h"
 #include "platform/font_engine.h"
+#include "platform/image_file.h"
 #include "platform/pdf_font_services.h"
-
 #include <brindle/version.h>
 
 #include <fcntl.h>
@@ -184,6 +187,27 @@ Result<std::vector<uint8_t>> patternText(api::SymbolJob& job)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// The symbol in character cells: a QR Code's modules two cells wide in colours, to come out
+// about square, a linear symbol's one cell wide, as its width matters more in a terminal.
+int writeTerminalPicture(api::SymbolJob& job, const Options& options, std::ostream& out, std::ostream& err)
+{
+    BarCode& control = job.control();
+    TerminalStyle style;
+    style.ansi = options.format == OutputFormat::ansi;
+    style.invert = options.invert;
+    const bool qr = qrCodeSettingsOf(control.properties().symbology()) != nullptr;
+    style.columnsPerModule = style.ansi && qr ? 2 : 1;
+    // A linear symbol five lines high either way.
+    constexpr int barLines = 5;
+    ModuleGrid grid;
+    const BarCodeErrorType error = symbolModules(control, style.ansi ? barLines : 2 * barLines, grid);
+    if (error != BarCodeErrorType::bceNone)
+        return report(job.textError(error), err);
+    const std::string text = terminalPicture(grid, style);
+    const std::span bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return writeOutput(options, bytes, out, err) ? exitWritten : exitCannotWrite;
+}
+
 ImageFormat imageFormat(OutputFormat format)
 {
     switch (format)
@@ -275,9 +299,10 @@ std::optional<brindle::PdfOptions> pdfOptions(const PdfOptions& given, std::istr
     return result;
 }
 
-int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
+int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           bool inputIsTerminal)
 {
-    const ParseResult parsed = parseCommandLine(args);
+    const ParseResult parsed = parseCommandLine(args, !inputIsTerminal);
     if (!parsed.error.empty())
     {
         err << "brindleqr: " << parsed.error << "\nTry 'brindleqr --help' for more information.\n";
@@ -321,19 +346,49 @@ int runLabel(const Options& options, std::istream& in, std::ostream& out, std::o
     const brindle::Options symbol = libraryOptions(options);
     if (const std::optional<Error> error = checkOptions(symbol))
         return report(*error, err);
+    // Loaded before anything is written, so that a missing reader leaves no unverified file.
+    std::unique_ptr<BarcodeReader> reader;
+    if (options.verify && !(reader = BarcodeReader::load(err)))
+        return exitInternalError;
+
     api::SymbolJob job(symbol, std::move(*text));
     const bool pattern = options.format == OutputFormat::pattern;
-    const int status = writeBytes(pattern ? patternText(job)
-                                  : pdf   ? job.pdfDocument(*pdf)
-                                          : job.image(imageFormat(*options.format)),
-                                  options, out, err);
-    if (status == exitWritten)
+    const bool terminal = options.format == OutputFormat::utf8 || options.format == OutputFormat::ansi;
+    const bool svg = options.format == OutputFormat::svg;
+    Bitmap picture; // what --verify reads
+    int status = exitWritten;
+    if (terminal)
+        status = writeTerminalPicture(job, options, out, err);
+    else
     {
-        noteCorrectedText(job.control(), err);
-        if (!pattern)
-            warnAboutNarrowModules(job.control(), err);
+        const Result<std::vector<uint8_t>> bytes = pattern ? patternText(job)
+                                                   : pdf   ? job.pdfDocument(*pdf)
+                                                   : svg   ? job.svg()
+                                                           : job.image(imageFormat(*options.format));
+        status = writeBytes(bytes, options, out, err);
+        if (status == exitWritten && reader)
+        {
+            // The pixels the file holds; a PDF or an SVG is verified by the picture the same
+            // options paint, which is what its page or its shapes show.
+            if (pdf || svg)
+            {
+                const Result<Bitmap> painted = job.picture();
+                if (painted)
+                    picture = painted.value();
+            }
+            else
+                picture = decodeImage(bytes.value());
+        }
     }
-    return status;
+    if (status != exitWritten)
+        return status;
+    noteCorrectedText(job.control(), err);
+    if (!pattern && !terminal)
+        warnAboutNarrowModules(job.control(), err);
+    noteXDimension(options, err);
+    if (reader)
+        return verifyPicture(*reader, job.control(), options, picture, err) ? exitWritten : exitNotVerified;
+    return exitWritten;
 }
 
 brindle::Options libraryOptions(const Options& options)
@@ -366,16 +421,19 @@ brindle::Options libraryOptions(const Options& options)
     result.qrVersion = options.qrVersion;
     result.color = colour(options.color);
     result.background = colour(options.background);
+    result.quietZone = options.quietZone;
+    result.dotsPerInch = options.dotsPerInch;
     return result;
 }
 
-int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+        bool inputIsTerminal)
 {
     // Whatever else goes wrong is ours, not the text's or the file's: status 4, never taken for a
     // text that cannot be encoded.
     try
     {
-        return runJob(args, in, out, err);
+        return runJob(args, in, out, err, inputIsTerminal);
     }
     catch (const std::bad_alloc&)
     {

@@ -17,10 +17,13 @@ enum ExitStatus
     exitBadOption = 2,
     exitCannotWrite = 3,
     exitInternalError = 4,
+    exitNotVerified = 5, // --verify did not read the written picture back as its text
 };
 
-// Runs the tool on args (without the program name); answers its exit status.
-int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+// Runs the tool on args (without the program name); answers its exit status. Without a text on
+// the command line the text is read from in unless inputIsTerminal.
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+        bool inputIsTerminal = true);
 
 // The whole of a file, or of in for "-"; nullopt with a message naming what could not be read.
 std::optional<std::string> readAll(const std::string& path, std::istream& in, std::string& error);

@@ -290,7 +290,7 @@ int runBatch(const Options& options, std::istream& in, std::ostream& err)
         {
             outcome = Outcome{exitBadOption,
                               "brindleqr: cannot tell the format from '" + excerpt(line.output) +
-                                  "': use the extension .png, .jpg, .jpeg, .bmp or .pdf, or --format\n"};
+                                  "': use the extension .png, .jpg, .jpeg, .bmp, .svg or .pdf, or --format\n"};
             return;
         }
         std::ostringstream messages;

@@ -63,9 +63,10 @@ template <typename T> struct Choice
     T value;
 };
 
-constexpr Choice<OutputFormat> formats[] = {{"png", OutputFormat::png},         {"jpg", OutputFormat::jpeg},
-                                            {"jpeg", OutputFormat::jpeg},       {"bmp", OutputFormat::bmp},
-                                            {"pattern", OutputFormat::pattern}, {"pdf", OutputFormat::pdf}};
+constexpr Choice<OutputFormat> formats[] = {
+    {"png", OutputFormat::png}, {"jpg", OutputFormat::jpeg},        {"jpeg", OutputFormat::jpeg},
+    {"bmp", OutputFormat::bmp}, {"pattern", OutputFormat::pattern}, {"pdf", OutputFormat::pdf},
+    {"svg", OutputFormat::svg}, {"utf8", OutputFormat::utf8},       {"ansi", OutputFormat::ansi}};
 // The window's labels: a quarter turn clockwise is -90.
 constexpr Choice<RotationAngle> rotations[] = {{"0", RotationAngle::ra0},
                                                {"-90", RotationAngle::raPlus90},
@@ -250,10 +251,36 @@ std::string described(std::string_view text)
     return result + "\n";
 }
 
+// A length in millimetres: a plain finite number above 0, up to a metre.
+Handler length(std::optional<double>& target, std::string& given)
+{
+    return [&target, &given](std::string_view v) {
+        double n = 0;
+        if (!parseNumber(v, n) || !std::isfinite(n) || n <= 0 || n > 1000)
+            return false;
+        target = n;
+        given = std::string(v);
+        return true;
+    };
+}
+
+bool isTerminalFormat(std::optional<OutputFormat> format)
+{
+    return format == OutputFormat::utf8 || format == OutputFormat::ansi;
+}
+
+bool isPictureFormat(std::optional<OutputFormat> format)
+{
+    return format == OutputFormat::png || format == OutputFormat::jpeg || format == OutputFormat::bmp ||
+           format == OutputFormat::svg;
+}
+
 class Parser
 {
 public:
-    explicit Parser(const std::vector<std::string>& args) : m_args(args) {}
+    Parser(const std::vector<std::string>& args, bool textFromStandardInput)
+        : m_args(args), m_textFromStandardInput(textFromStandardInput)
+    {}
 
     ParseResult run();
 
@@ -276,8 +303,11 @@ private:
     bool checkCombination();
     bool checkBatch();
     bool checkPdfOptions();
+    bool checkPictureOptions();
 
     const std::vector<std::string>& m_args;
+    bool m_textFromStandardInput;
+    std::string m_xDimensionText; // as given, for messages
     Options m_options;
     std::string m_error;
     std::vector<std::string> m_positional;
@@ -313,7 +343,8 @@ std::map<std::string_view, Parser::Option> Parser::options()
     return {
         {"symbology", {"s", true, symbology, "one of " + symbologyNames()}},
         {"output", {"o", true, nonEmpty(o.output), "a file name or -"}},
-        {"format", {"f", true, choiceOf(formats, o.format), "png, jpg, bmp, pdf or pattern"}},
+        {"format",
+         {"f", true, choiceOf(formats, o.format), "png, jpg, bmp, svg, pdf, pattern, utf8 or ansi"}},
         {"text-file", {"", true, nonEmpty(o.textFile), "a file name or -"}},
         {"batch", {"", true, nonEmpty(o.batch), "a file name or -"}},
         {"batch-tsv", {"", false, flag(o.batchTsv, true), ""}},
@@ -360,6 +391,11 @@ std::map<std::string_view, Parser::Option> Parser::options()
         {"permissions",
          {"", true, pdfOption(o.pdf, permissionList(o.pdf.permissions)),
           "a comma-separated list of print, edit, copy, comment, assemble, print-high"}},
+        {"quiet-zone", {"", true, numberIn(0, 20, o.quietZone), "a whole number from 0 to 20"}},
+        {"dpi", {"", true, numberIn(72, 2400, o.dotsPerInch), "a whole number from 72 to 2400"}},
+        {"x-dim", {"", true, length(o.xDimension, m_xDimensionText), "a length in millimetres above 0"}},
+        {"verify", {"", false, flag(o.verify, true), ""}},
+        {"invert", {"", false, flag(o.invert, true), ""}},
         {"help", {"h", false, flag(o.help, true), ""}},
         {"version", {"", false, flag(o.version, true), ""}},
     };
@@ -464,6 +500,8 @@ bool Parser::checkCombination()
         return checkBatch();
     if (o.text && o.textFile)
         return fail("give either a text or --text-file, not both");
+    if (!o.text && !o.textFile && m_textFromStandardInput)
+        o.textFile = "-";
     if (!o.text && !o.textFile)
         return fail("no text given");
     // Standard output by a name of the system's: written to as with "-" rather than opened anew,
@@ -477,17 +515,46 @@ bool Parser::checkCombination()
         o.format = formatFromExtension(*o.output);
         if (!o.format)
             return fail("cannot tell the format from '" + excerpt(*o.output) +
-                        "': use the extension .png, .jpg, .jpeg, .bmp or .pdf, or --format");
+                        "': use the extension .png, .jpg, .jpeg, .bmp, .svg or .pdf, or --format");
     }
     if (!checkPdfOptions())
         return false;
     if (!o.output)
     {
-        if (o.format == OutputFormat::pattern)
+        if (o.format == OutputFormat::pattern || isTerminalFormat(o.format))
             o.output = "-";
         else
             return fail("no output file given (-o FILE)");
     }
+    return checkPictureOptions();
+}
+
+bool Parser::checkPictureOptions()
+{
+    Options& o = m_options;
+    const bool picture = isPictureFormat(o.format);
+    const bool pdf = o.format == OutputFormat::pdf;
+    if (o.quietZone && o.format == OutputFormat::pattern)
+        return fail("--quiet-zone needs a picture, PDF or terminal output (a pattern has no quiet zone)");
+    if (o.dotsPerInch && !picture)
+        return fail("--dpi needs a picture output (PNG, JPEG, BMP or SVG)");
+    if (o.verify && !picture && !pdf)
+        return fail("--verify needs a picture or PDF output");
+    if (o.invert && !isTerminalFormat(o.format))
+        return fail("--invert needs a terminal output (--format utf8 or ansi)");
+    if (!o.xDimension)
+        return true;
+    if (!picture && !pdf)
+        return fail("--x-dim needs a picture or PDF output");
+    if (o.moduleWidth)
+        return fail("give either --module-width or --x-dim, not both");
+    const int dotsPerInch = o.dotsPerInch.value_or(defaultDotsPerInch);
+    const int width = moduleWidthForXDimension(*o.xDimension, dotsPerInch);
+    if (width > 20)
+        return fail("bad value '" + excerpt(m_xDimensionText) + "' for --x-dim: at " +
+                    std::to_string(dotsPerInch) + " dpi that is a module width of " + std::to_string(width) +
+                    " pixels, more than the 20 a module may have");
+    o.moduleWidth = width;
     return true;
 }
 
@@ -528,12 +595,12 @@ bool Parser::checkBatch()
             o.format = formatFromExtension(*o.output);
         if (!o.format)
             return fail("cannot tell the format from '" + excerpt(*o.output) +
-                        "': use the extension .png, .jpg, .jpeg, .bmp or .pdf, or --format");
+                        "': use the extension .png, .jpg, .jpeg, .bmp, .svg or .pdf, or --format");
     }
     // The lines run at the same time: none of them can read standard input.
     if (o.pdf.userPasswordFile == "-" || o.pdf.ownerPasswordFile == "-")
         return fail("in a batch the password files must be files, not standard input");
-    return checkPdfOptions();
+    return checkPdfOptions() && checkPictureOptions();
 }
 
 } // namespace
@@ -558,12 +625,21 @@ std::optional<OutputFormat> formatFromExtension(std::string_view path)
         return OutputFormat::bmp;
     if (ext == "pdf")
         return OutputFormat::pdf;
+    if (ext == "svg")
+        return OutputFormat::svg;
     return std::nullopt;
 }
 
-ParseResult parseCommandLine(const std::vector<std::string>& args)
+ParseResult parseCommandLine(const std::vector<std::string>& args, bool textFromStandardInput)
 {
-    return Parser(args).run();
+    return Parser(args, textFromStandardInput).run();
+}
+
+int moduleWidthForXDimension(double millimetres, int dotsPerInch)
+{
+    constexpr double millimetresPerInch = 25.4;
+    const double pixels = std::round(millimetres / millimetresPerInch * dotsPerInch);
+    return pixels < 1 ? 1 : pixels > 1e6 ? 1000000 : int(pixels);
 }
 
 std::string usage()
@@ -574,17 +650,21 @@ std::string usage()
     return R"(Usage: brindleqr [OPTIONS] TEXT
        brindleqr [OPTIONS] --text-file FILE
        brindleqr [OPTIONS] --batch FILE -o TEMPLATE
+       COMMAND | brindleqr [OPTIONS]
 
-Writes TEXT as a barcode picture (PNG, JPEG or BMP), as a one-page PDF document
-or prints its pattern.
+Writes TEXT as a barcode picture (PNG, JPEG, BMP or SVG), as a one-page PDF
+document, prints its pattern or draws it in the terminal. Without TEXT the text
+is read from standard input, unless that is a terminal.
 
   -s, --symbology NAME   )" +
            described(std::string(symbologyCatalogue.front().commandName) + " (default), " +
                      namesOf([](const SymbologyEntry& e) { return &e != &symbologyCatalogue.front(); })) +
            R"(  -o, --output FILE      the file to write; - is standard output (needs --format)
-  -f, --format FORMAT    png, jpg, bmp, pdf or pattern (default: from the extension);
-                         pattern prints the modules as 0 and 1 (to standard
-                         output unless -o is given)
+  -f, --format FORMAT    png, jpg, bmp, svg, pdf, pattern, utf8 or ansi (default:
+                         from the extension); pattern prints the modules as 0
+                         and 1, utf8 draws the symbol in half blocks, ansi in
+                         background colours (these three to standard output
+                         unless -o is given)
       --text-file FILE   read the text from FILE (UTF-8); - is standard input
       --module-width N   )" +
            described("pixels per module, 1..20 (default " +
@@ -614,6 +694,24 @@ or prints its pattern.
            R"(      --color RRGGBB     colour of the bars and text (default 000000)
       --background RRGGBB
                          background colour (default FFFFFF)
+      --quiet-zone N     light margin around the symbol in modules, 0..20, on
+                         every side (default: the symbology's own, 3 modules
+                         round a QR Code, left and right of a linear symbol);
+                         EAN-13, UPC-A and UPC-E keep the room of the digits
+                         they print in it while the text is shown
+      --dpi N            resolution written into a PNG, JPEG, BMP or SVG
+                         (an SVG then gives its size in mm), 72..2400
+                         (default 96)
+      --x-dim MM         module width from the X-dimension in millimetres at
+                         that resolution, rounded to whole pixels (instead of
+                         --module-width)
+      --verify           read the picture back with zxing-cpp once written,
+                         exit status 5 when it does not give the text back;
+                         an SVG or a PDF is checked by the PNG picture of the
+                         same options; Code 11, MSI and Interleaved 2 of 5 of
+                         fewer than 6 digits are measured instead of read
+      --invert           utf8 and ansi: draw the light modules, for a dark
+                         terminal (default: the dark ones, for a light one)
 
 PDF (-o FILE.pdf or --format pdf): the window's page, 8.3 x 11.7 inches with
 half-inch margins, the symbol at the picture's size in its top-left corner.
@@ -654,7 +752,8 @@ number and the others still run; the exit status is the highest of any line.
       --version          show the version
 
 Exit status: 0 written, 1 the text cannot be encoded, 2 a bad option or value,
-3 the file could not be written, 4 an internal error.
+3 the file could not be written, 4 an internal error, 5 --verify did not read
+the text back from the written file.
 )";
 }
 

@@ -21,6 +21,9 @@ enum class OutputFormat
     bmp,
     pattern,
     pdf,
+    svg,
+    utf8, // the symbol in Unicode half blocks, for a terminal
+    ansi, // the symbol in ANSI background colours, for a terminal
 };
 
 // The PDF permissions the tool names, in the order of --help.
@@ -75,6 +78,11 @@ struct Options
     Color color = clBlack;
     Color background = clWhite;
     PdfOptions pdf;
+    std::optional<int> quietZone;     // modules on every side; the symbology's own when not given
+    std::optional<int> dotsPerInch;   // written into the picture; 96 when not given
+    std::optional<double> xDimension; // millimetres; sets moduleWidth at the resolution
+    bool verify = false;              // read the written picture back
+    bool invert = false;              // terminal output: light modules drawn, for dark terminals
     bool help = false;
     bool version = false;
 };
@@ -85,8 +93,15 @@ struct ParseResult
     std::string error; // empty when the command line is good
 };
 
-// args without the program name. Checks every value and the combination of options.
-ParseResult parseCommandLine(const std::vector<std::string>& args);
+// args without the program name. Checks every value and the combination of options. Without a
+// text, textFromStandardInput reads it from standard input as --text-file - does.
+ParseResult parseCommandLine(const std::vector<std::string>& args, bool textFromStandardInput = false);
+
+// Pictures are written at this resolution unless --dpi says otherwise.
+constexpr int defaultDotsPerInch = 96;
+// The module width in pixels an X-dimension in millimetres takes at a resolution: rounded to
+// the nearest, at least 1.
+int moduleWidthForXDimension(double millimetres, int dotsPerInch);
 
 // The output format a file name's extension implies, if any.
 std::optional<OutputFormat> formatFromExtension(std::string_view path);

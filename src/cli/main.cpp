@@ -3,6 +3,8 @@
 #include "platform/font_engine.h"
 #include "platform/font_face_cache.h"
 
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -19,7 +21,7 @@ int main(int argc, char** argv)
     try
     {
         const int status = brindle::cli::run(std::vector<std::string>(argv + 1, argv + argc), std::cin,
-                                             std::cout, std::cerr);
+                                             std::cout, std::cerr, isatty(STDIN_FILENO) == 1);
         fonts->saveFaceCache(); // the text's advances at the sizes measured, for the next label
         return status;
     }

@@ -5,6 +5,7 @@
 #include "barcode/symbology/symbology_catalogue.h"
 
 #include <charconv>
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -15,6 +16,19 @@ namespace {
 std::string narrow(std::u16string_view digits)
 {
     return std::string(digits.begin(), digits.end()); // digits only
+}
+
+// Millimetres to the micrometre, without trailing zeros.
+std::string millimetres(double value)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    std::string text(buffer, end);
+    while (text.ends_with('0'))
+        text.pop_back();
+    if (text.ends_with('.'))
+        text.pop_back();
+    return text + " mm";
 }
 
 } // namespace
@@ -56,6 +70,19 @@ void warnAboutNarrowModules(BarCode& control, std::ostream& err)
     const auto end = std::to_chars(shown, shown + sizeof shown, moduleWidth, std::chars_format::fixed, 2).ptr;
     err << "brindleqr: warning: the fit makes the modules " << std::string_view(shown, size_t(end - shown))
         << " pixels wide, narrower than one pixel: the symbol will not scan\n";
+}
+
+void noteXDimension(const Options& options, std::ostream& err)
+{
+    if (!options.xDimension || !options.moduleWidth)
+        return;
+    const int dotsPerInch = options.dotsPerInch.value_or(defaultDotsPerInch);
+    const double achieved = *options.moduleWidth * 25.4 / dotsPerInch;
+    if (std::fabs(achieved - *options.xDimension) <= 0.05 * *options.xDimension)
+        return;
+    err << "brindleqr: note: the X-dimension is " << millimetres(achieved) << " (" << *options.moduleWidth
+        << (*options.moduleWidth == 1 ? " pixel" : " pixels") << " at " << dotsPerInch << " dpi), not "
+        << millimetres(*options.xDimension) << "\n";
 }
 
 } // namespace brindle::cli

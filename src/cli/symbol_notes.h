@@ -1,6 +1,7 @@
 #pragma once
 
 #include "barcode/control/bar_code.h"
+#include "cli/command_line.h"
 
 #include <iosfwd>
 
@@ -17,5 +18,9 @@ void noteCorrectedText(BarCode& control, std::ostream& err);
 // A warning when the fit mode made the modules (the narrow elements of the two-width
 // symbologies) narrower than one pixel in the painted picture: such a symbol does not scan.
 void warnAboutNarrowModules(BarCode& control, std::ostream& err);
+
+// A note giving the X-dimension the module width has at the picture's resolution when it differs
+// by more than 5% from the one --x-dim asked for (a module is a whole number of pixels).
+void noteXDimension(const Options& options, std::ostream& err);
 
 } // namespace brindle::cli

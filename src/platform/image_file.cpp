@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -20,13 +21,21 @@ namespace brindle {
 
 namespace {
 
-constexpr uint32_t kPixelsPerMetre = 3780; // 96 dots per inch
 constexpr size_t kPngChunkBytes = 64 * 1024;
 
-void requireEncodable(const Bitmap& bitmap, const char* format)
+void requireEncodable(const Bitmap& bitmap, const char* format, int dotsPerInch)
 {
     if (bitmap.isEmpty())
         throw std::invalid_argument(std::string("an empty picture cannot be saved as ") + format);
+    if (dotsPerInch < 1 || dotsPerInch > 65535) // what a JPEG's density field holds
+        throw std::invalid_argument("a resolution must be 1 to 65535 dots per inch, not " +
+                                    std::to_string(dotsPerInch));
+}
+
+// 96 dots per inch are 3780 pixels per metre.
+uint32_t pixelsPerMetre(int dotsPerInch)
+{
+    return uint32_t(std::lround(dotsPerInch / 0.0254));
 }
 
 // --- PNG ------------------------------------------------------------------------------------
@@ -301,7 +310,7 @@ void packRow(const uint8_t* pixels, int width, const PngLayout& layout, const Co
 // row: room for one row of samples; unused for RGB. Nothing with a destructor may be created here,
 // since libpng reports errors by a long jump back to the setjmp.
 bool runPng(PngWriter& writer, PngOutput& out, const Bitmap& bitmap, const PngLayout& layout,
-            const ColourTable& table, const std::vector<uint8_t>& repeats, uint8_t* row)
+            const ColourTable& table, const std::vector<uint8_t>& repeats, uint8_t* row, uint32_t resolution)
 {
     if (setjmp(png_jmpbuf(writer.png)))
         return false;
@@ -338,7 +347,7 @@ bool runPng(PngWriter& writer, PngOutput& out, const Bitmap& bitmap, const PngLa
     }
     // One IDAT chunk for a typical symbol rather than one every 8 KiB.
     png_set_compression_buffer_size(writer.png, kPngChunkBytes);
-    png_set_pHYs(writer.png, writer.info, kPixelsPerMetre, kPixelsPerMetre, PNG_RESOLUTION_METER);
+    png_set_pHYs(writer.png, writer.info, resolution, resolution, PNG_RESOLUTION_METER);
     png_write_info(writer.png, writer.info);
     for (int y = 0; y < bitmap.height(); ++y)
     {
@@ -393,7 +402,7 @@ struct JpegCompressor
     }
 };
 
-bool runJpeg(JpegCompressor& c, const Bitmap& bitmap, int quality)
+bool runJpeg(JpegCompressor& c, const Bitmap& bitmap, int quality, int dotsPerInch)
 {
     c.info.err = jpeg_std_error(&c.errors.manager);
     c.errors.manager.error_exit = onJpegError;
@@ -412,8 +421,8 @@ bool runJpeg(JpegCompressor& c, const Bitmap& bitmap, int quality)
     c.info.comp_info[0].h_samp_factor = 1;
     c.info.comp_info[0].v_samp_factor = 1;
     c.info.density_unit = 1; // dots per inch
-    c.info.X_density = 96;
-    c.info.Y_density = 96;
+    c.info.X_density = UINT16(dotsPerInch);
+    c.info.Y_density = UINT16(dotsPerInch);
     jpeg_start_compress(&c.info, TRUE);
     while (c.info.next_scanline < c.info.image_height)
     {
@@ -438,11 +447,119 @@ void putLe32(uint8_t* p, uint32_t v)
         p[i] = uint8_t(v >> (8 * i));
 }
 
+// --- Reading --------------------------------------------------------------------------------
+
+Bitmap decodePng(std::span<const uint8_t> bytes)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        throw std::invalid_argument(std::string("not a readable PNG: ") + image.message);
+    image.format = PNG_FORMAT_RGB;
+    if (image.width > uint32_t(std::numeric_limits<int>::max() / 3) ||
+        image.height > uint32_t(std::numeric_limits<int>::max()))
+    {
+        png_image_free(&image);
+        throw std::invalid_argument("a PNG too large to read");
+    }
+    Bitmap bitmap{int(image.width), int(image.height)};
+    // A background for transparent pixels: white, as the pictures are.
+    png_color white{255, 255, 255};
+    if (!png_image_finish_read(&image, &white, bitmap.row(0), 0, nullptr))
+        throw std::invalid_argument(std::string("a damaged PNG: ") + image.message);
+    return bitmap;
+}
+
+struct JpegDecompressor
+{
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    bool created = false;
+    ~JpegDecompressor()
+    {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+};
+
+// Nothing with a destructor may be created here: errors arrive by a long jump.
+bool runJpegDecoder(JpegDecompressor& d, std::span<const uint8_t> bytes, Bitmap& bitmap)
+{
+    d.info.err = jpeg_std_error(&d.errors.manager);
+    d.errors.manager.error_exit = onJpegError;
+    d.errors.manager.output_message = onJpegMessage;
+    if (setjmp(d.errors.jump))
+        return false;
+    jpeg_create_decompress(&d.info);
+    d.created = true;
+    jpeg_mem_src(&d.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d.info, TRUE);
+    d.info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&d.info);
+    bitmap.resize(int(d.info.output_width), int(d.info.output_height));
+    while (d.info.output_scanline < d.info.output_height)
+    {
+        JSAMPROW row = bitmap.row(int(d.info.output_scanline));
+        jpeg_read_scanlines(&d.info, &row, 1);
+    }
+    jpeg_finish_decompress(&d.info);
+    return true;
+}
+
+Bitmap decodeJpeg(std::span<const uint8_t> bytes)
+{
+    JpegDecompressor decompressor;
+    Bitmap bitmap;
+    if (!runJpegDecoder(decompressor, bytes, bitmap))
+        throw std::invalid_argument(std::string("a damaged JPEG: ") + decompressor.errors.message);
+    return bitmap;
+}
+
+uint32_t getLe32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+Bitmap decodeBmp(std::span<const uint8_t> bytes)
+{
+    constexpr size_t kHeaderSize = 14 + 40;
+    if (bytes.size() < kHeaderSize)
+        throw std::invalid_argument("a damaged BMP: too short");
+    const uint8_t* h = bytes.data();
+    const uint32_t offset = getLe32(h + 10);
+    const int64_t width = int32_t(getLe32(h + 18));
+    const int64_t height = int32_t(getLe32(h + 22));
+    const unsigned bitsPerPixel = unsigned(h[28]) | unsigned(h[29]) << 8;
+    if (getLe32(h + 14) < 40 || bitsPerPixel != 24 || getLe32(h + 30) != 0)
+        throw std::invalid_argument("not an uncompressed 24-bit BMP");
+    const int64_t rows = height < 0 ? -height : height;
+    const uint64_t rowBytes = (uint64_t(width) * 3 + 3) & ~uint64_t(3);
+    if (width <= 0 || rows <= 0 || width > std::numeric_limits<int>::max() / 3 ||
+        rows > std::numeric_limits<int>::max() || offset > bytes.size() ||
+        rowBytes * uint64_t(rows) > bytes.size() - offset)
+        throw std::invalid_argument("a damaged BMP: its pixels do not fit in the file");
+    Bitmap bitmap{int(width), int(rows)};
+    for (int y = 0; y < bitmap.height(); ++y)
+    {
+        // A positive height stores the bottom row first.
+        const int64_t stored = height > 0 ? rows - 1 - y : y;
+        const uint8_t* src = h + offset + uint64_t(stored) * rowBytes;
+        uint8_t* dst = bitmap.row(y);
+        for (int x = 0; x < bitmap.width(); ++x, src += 3, dst += 3)
+        {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+        }
+    }
+    return bitmap;
+}
+
 } // namespace
 
-std::vector<uint8_t> encodePng(const Bitmap& bitmap)
+std::vector<uint8_t> encodePng(const Bitmap& bitmap, int dotsPerInch)
 {
-    requireEncodable(bitmap, "PNG");
+    requireEncodable(bitmap, "PNG", dotsPerInch);
     PngOutput out;
     PngWriter writer;
     writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, onPngError, onPngWarning);
@@ -455,18 +572,18 @@ std::vector<uint8_t> encodePng(const Bitmap& bitmap)
     ColourTable table;
     const PngLayout layout = choosePngLayout(bitmap, repeats, table);
     std::vector<uint8_t> row(layout.colourType == PNG_COLOR_TYPE_RGB ? 0 : layout.rowBytes);
-    if (!runPng(writer, out, bitmap, layout, table, repeats, row.data()))
+    if (!runPng(writer, out, bitmap, layout, table, repeats, row.data(), pixelsPerMetre(dotsPerInch)))
         throw std::runtime_error(std::string("PNG encoding failed: ") + out.error);
     return std::move(out.bytes);
 }
 
-std::vector<uint8_t> encodeJpeg(const Bitmap& bitmap, int quality)
+std::vector<uint8_t> encodeJpeg(const Bitmap& bitmap, int quality, int dotsPerInch)
 {
-    requireEncodable(bitmap, "JPEG");
+    requireEncodable(bitmap, "JPEG", dotsPerInch);
     if (quality < 1 || quality > 100)
         throw std::invalid_argument("JPEG quality must be 1 to 100, not " + std::to_string(quality));
     JpegCompressor compressor;
-    if (!runJpeg(compressor, bitmap, quality))
+    if (!runJpeg(compressor, bitmap, quality, dotsPerInch))
     {
         const std::string reason = compressor.errors.message;
         if (compressor.info.image_width > JPEG_MAX_DIMENSION ||
@@ -477,9 +594,9 @@ std::vector<uint8_t> encodeJpeg(const Bitmap& bitmap, int quality)
     return std::vector<uint8_t>(compressor.buffer, compressor.buffer + compressor.size);
 }
 
-std::vector<uint8_t> encodeBmp(const Bitmap& bitmap)
+std::vector<uint8_t> encodeBmp(const Bitmap& bitmap, int dotsPerInch)
 {
-    requireEncodable(bitmap, "BMP");
+    requireEncodable(bitmap, "BMP", dotsPerInch);
     constexpr size_t kHeaderSize = 14 + 40;
     const size_t rowBytes = (size_t(bitmap.width()) * 3 + 3) & ~size_t(3); // rows padded to 4 bytes
     const size_t imageSize = rowBytes * size_t(bitmap.height());
@@ -499,8 +616,8 @@ std::vector<uint8_t> encodeBmp(const Bitmap& bitmap)
     putLe16(h + 28, 24);                        // bits per pixel
     putLe32(h + 30, 0);                         // BI_RGB
     putLe32(h + 34, uint32_t(imageSize));
-    putLe32(h + 38, kPixelsPerMetre);
-    putLe32(h + 42, kPixelsPerMetre);
+    putLe32(h + 38, pixelsPerMetre(dotsPerInch));
+    putLe32(h + 42, pixelsPerMetre(dotsPerInch));
 
     for (int y = 0; y < bitmap.height(); ++y)
     {
@@ -516,18 +633,32 @@ std::vector<uint8_t> encodeBmp(const Bitmap& bitmap)
     return out;
 }
 
-std::vector<uint8_t> encodeImage(const Bitmap& bitmap, ImageFormat format)
+std::vector<uint8_t> encodeImage(const Bitmap& bitmap, ImageFormat format, int dotsPerInch)
 {
     switch (format)
     {
     case ImageFormat::Bmp:
-        return encodeBmp(bitmap);
+        return encodeBmp(bitmap, dotsPerInch);
     case ImageFormat::Jpeg:
-        return encodeJpeg(bitmap);
+        return encodeJpeg(bitmap, kDefaultJpegQuality, dotsPerInch);
     case ImageFormat::Png:
-        return encodePng(bitmap);
+        return encodePng(bitmap, dotsPerInch);
     }
     throw std::invalid_argument("unknown image format");
+}
+
+Bitmap decodeImage(std::span<const uint8_t> bytes)
+{
+    const auto startsWith = [bytes](std::string_view magic) {
+        return bytes.size() >= magic.size() && std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
+    };
+    if (startsWith("\x89PNG\r\n\x1A\n"))
+        return decodePng(bytes);
+    if (startsWith("\xFF\xD8\xFF"))
+        return decodeJpeg(bytes);
+    if (startsWith("BM"))
+        return decodeBmp(bytes);
+    throw std::invalid_argument("not a PNG, JPEG or BMP picture");
 }
 
 void saveImage(const Bitmap& bitmap, const std::string& path, ImageFormat format)

@@ -1,8 +1,5 @@
-#include "support/png_decode.h"
-#include "support/temp_dir.h"
-#include "support/tool_process.h"
+#include "tool_fixture.h"
 
-#include "cli/barcode_job.h"
 #include "cli/batch.h"
 
 #include <gtest/gtest.h>
@@ -92,21 +89,9 @@ TEST(BatchLines, NumbersEveryLineAndSaysWhatCannotRun)
     EXPECT_NE(tsv[3].error.find("no output name"), std::string::npos);
 }
 
-class Batch : public ::testing::Test
-{
-protected:
-    int tool(std::vector<std::string> args, const std::string& input = {})
-    {
-        std::istringstream in(input);
-        std::ostringstream out;
-        err.str({});
-        return run(args, in, out, err);
-    }
-
-    testing::TempDir temp;
-    const fs::path& dir = temp.path();
-    std::ostringstream err;
-};
+// The tool run on batches, in the test's process or as a program.
+class Batch : public Tool
+{};
 
 TEST_F(Batch, OptionsThatCannotGoTogetherAreRefused)
 {
@@ -148,9 +133,7 @@ TEST_F(Batch, EveryLineBecomesItsOwnFile)
     {
         char name[32];
         std::snprintf(name, sizeof name, "qr-%04d.png", i);
-        ASSERT_EQ(testing::decodePngBytes(readFile(dir / name)),
-                  "https://example.com/item/" + std::to_string(i))
-            << name;
+        ASSERT_EQ(decodePng(readFile(dir / name)), "https://example.com/item/" + std::to_string(i)) << name;
     }
 }
 
@@ -165,7 +148,7 @@ TEST_F(Batch, ABadLineIsReportedAndTheOthersAreWritten)
     EXPECT_EQ(status, exitCannotEncode);
     EXPECT_NE(err.str().find("brindleqr: line 2: "), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("2 of 3 labels written; 1 failed (line 2)"), std::string::npos) << err.str();
-    EXPECT_EQ(testing::decodePngBytes(readFile(dir / "one.png")), "ABC-1");
+    EXPECT_EQ(decodePng(readFile(dir / "one.png")), "ABC-1");
     EXPECT_EQ(readFile(kept), "an older label");
     EXPECT_EQ(readFile(dir / "three.bmp").substr(0, 2), "BM");
 }

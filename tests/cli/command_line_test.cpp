@@ -133,6 +133,15 @@ TEST(CommandLine, RefusesBadValuesNamingTheOption)
         {{"-o", "-", "x"}, "needs --format"},
         {{"-o", "picture.gif", "x"}, "picture.gif"},
         {{"-o", "noextension", "x"}, "noextension"},
+        {{"-o", "a.png", "--quiet-zone", "-1", "x"}, "--quiet-zone"},
+        {{"-f", "pattern", "--quiet-zone", "2", "x"}, "--quiet-zone needs a picture"},
+        {{"-o", "a.png", "--dpi", "0x12C", "x"}, "--dpi"},
+        {{"-f", "utf8", "--dpi", "300", "x"}, "--dpi needs a picture output"},
+        {{"-o", "a.png", "--x-dim", "-0.3", "x"}, "--x-dim"},
+        {{"-o", "a.png", "--x-dim", "nan", "x"}, "--x-dim"},
+        {{"-f", "ansi", "--x-dim", "0.3", "x"}, "--x-dim needs a picture or PDF output"},
+        {{"-f", "utf8", "--verify", "x"}, "--verify needs a picture or PDF output"},
+        {{"-o", "a.svg", "--invert", "x"}, "--invert needs a terminal output"},
     };
     for (const Case& c : cases)
     {
@@ -200,12 +209,44 @@ TEST(CommandLine, FormatComesFromTheExtensionUnlessGiven)
     EXPECT_EQ(formatFromExtension("b.jpeg"), OutputFormat::jpeg);
     EXPECT_EQ(formatFromExtension("b.jpg"), OutputFormat::jpeg);
     EXPECT_EQ(formatFromExtension("b.bmp"), OutputFormat::bmp);
+    EXPECT_EQ(formatFromExtension("b.Svg"), OutputFormat::svg);
     EXPECT_EQ(formatFromExtension("dir.png/file"), std::nullopt);
     EXPECT_EQ(parse({"-o", "x.png", "-f", "bmp", "t"}).options.format, OutputFormat::bmp);
     // A pattern goes to standard output unless a file is named.
     const ParseResult pattern = parse({"-f", "pattern", "t"});
     EXPECT_EQ(pattern.error, "");
     EXPECT_EQ(pattern.options.output, "-");
+    for (const char* terminal : {"utf8", "ansi"})
+        EXPECT_EQ(parse({"-f", terminal, "t"}).options.output, "-") << terminal;
+}
+
+TEST(CommandLine, PictureOptionsAndTheirModuleWidth)
+{
+    const ParseResult r =
+        parse({"-o", "a.svg", "--quiet-zone=0", "--dpi", "600", "--x-dim", "0.254", "--verify", "x"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.format, OutputFormat::svg);
+    EXPECT_EQ(r.options.quietZone, 0);
+    EXPECT_EQ(r.options.dotsPerInch, 600);
+    EXPECT_EQ(r.options.xDimension, 0.254);
+    EXPECT_EQ(r.options.moduleWidth, 6);
+    EXPECT_TRUE(r.options.verify);
+    EXPECT_TRUE(parse({"-f", "ansi", "--invert", "x"}).options.invert);
+    // Rounded to the nearest pixel, at least one.
+    EXPECT_EQ(moduleWidthForXDimension(0.33, 300), 4);
+    EXPECT_EQ(moduleWidthForXDimension(0.2, 254), 2);
+    EXPECT_EQ(moduleWidthForXDimension(0.01, 96), 1);
+    EXPECT_EQ(moduleWidthForXDimension(1000, 2400), 94488);
+}
+
+TEST(CommandLine, WithoutATextStandardInputGivesItUnlessItIsATerminal)
+{
+    EXPECT_NE(parseCommandLine({"-o", "a.png"}, false).error.find("no text given"), std::string::npos);
+    const ParseResult piped = parseCommandLine({"-o", "a.png"}, true);
+    ASSERT_EQ(piped.error, "");
+    EXPECT_EQ(piped.options.textFile, "-");
+    EXPECT_EQ(parseCommandLine({"-o", "a.png", "typed"}, true).options.text, "typed");
+    EXPECT_FALSE(parseCommandLine({"-o", "a.png", "typed"}, true).options.textFile);
 }
 
 TEST(CommandLine, HelpAndVersionNeedNothingElse)

@@ -1,14 +1,5 @@
-#include "support/png_decode.h"
-#include "support/temp_dir.h"
-#include "support/tool_process.h"
+#include "tool_fixture.h"
 
-#include "cli/barcode_job.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,35 +9,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brindle::testing::decodePngBytes;
 using brindle::testing::readFile;
-
-class Tool : public ::testing::Test
-{
-protected:
-    int tool(std::vector<std::string> args, const std::string& input = {})
-    {
-        std::istringstream in(input);
-        out.str({});
-        err.str({});
-        return run(args, in, out, err);
-    }
-    // Runs the installed program through the shell, for what only a process shows.
-    int process(const std::string& shellPrefix, const std::string& args)
-    {
-        const std::string program = testing::programPath();
-        if (program.empty())
-            return -1;
-        const std::string command = shellPrefix + " '" + program + "' " + args + " 2>/dev/null";
-        const int status = std::system(("sh -c \"" + command + "\"").c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    testing::TempDir temp;
-    const fs::path& dir = temp.path();
-    std::ostringstream out;
-    std::ostringstream err;
-};
 
 TEST_F(Tool, WritesADecodableQrCodePng)
 {
@@ -54,7 +17,7 @@ TEST_F(Tool, WritesADecodableQrCodePng)
     ASSERT_EQ(tool({"-o", file.string(), "Hello"}), exitWritten) << err.str();
     const std::string bytes = readFile(file);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
-    EXPECT_EQ(decodePngBytes(bytes), "Hello");
+    EXPECT_EQ(decodePng(bytes), "Hello");
 }
 
 TEST_F(Tool, WritesEachImageFormatByItsExtension)
@@ -81,9 +44,9 @@ TEST_F(Tool, ReadsTheTextFromAFileOrStandardInput)
     temp.write("text.txt", "From a file");
     const fs::path file = dir / "f.png";
     ASSERT_EQ(tool({"-o", file.string(), "--text-file", (dir / "text.txt").string()}), exitWritten);
-    EXPECT_EQ(decodePngBytes(readFile(file)), "From a file");
+    EXPECT_EQ(decodePng(readFile(file)), "From a file");
     ASSERT_EQ(tool({"-o", file.string(), "--text-file", "-"}, "From stdin"), exitWritten);
-    EXPECT_EQ(decodePngBytes(readFile(file)), "From stdin");
+    EXPECT_EQ(decodePng(readFile(file)), "From stdin");
     EXPECT_EQ(tool({"-o", file.string(), "--text-file", (dir / "missing.txt").string()}), exitBadOption);
     EXPECT_NE(err.str().find("missing.txt"), std::string::npos);
 }
@@ -129,13 +92,13 @@ TEST_F(Tool, ALeadingByteOrderMarkIsNotPartOfTheText)
     EXPECT_NE(out.str(), plain);
     const fs::path picture = dir / "marked.png";
     ASSERT_EQ(tool({"-o", picture.string(), "--text-file", file.string()}), exitWritten);
-    EXPECT_EQ(decodePngBytes(readFile(picture)), "Hello");
+    EXPECT_EQ(decodePng(readFile(picture)), "Hello");
 }
 
 TEST_F(Tool, StandardOutputByNameIsStandardOutput)
 {
     ASSERT_EQ(tool({"-o", "/dev/stdout", "-f", "png", "Hello"}), exitWritten) << err.str();
-    EXPECT_EQ(decodePngBytes(out.str()), "Hello");
+    EXPECT_EQ(decodePng(out.str()), "Hello");
 }
 
 TEST_F(Tool, NotesWhenARetailSymbologyEncodesAnotherText)
@@ -172,7 +135,7 @@ TEST_F(Tool, NotesWhenARetailSymbologyEncodesAnotherText)
     const fs::path file = dir / "ean.png";
     ASSERT_EQ(tool({"-s", "ean13", "-o", file.string(), "4006381333930"}), exitWritten);
     EXPECT_EQ(err.str(), "brindleqr: note: the text is encoded as 4006381333931\n");
-    EXPECT_EQ(decodePngBytes(readFile(file)), "4006381333931");
+    EXPECT_EQ(decodePng(readFile(file)), "4006381333931");
 }
 
 TEST_F(Tool, WarnsWhenFittingMakesModulesNarrowerThanAPixel)

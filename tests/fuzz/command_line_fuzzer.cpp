@@ -142,7 +142,7 @@ void runOne(std::string_view input)
     std::ostringstream err;
     // An exception out of run, or its status for an internal error, is a fault found.
     const int status = cli::run(args, in, out, err);
-    check(status >= cli::exitWritten && status <= cli::exitCannotWrite);
+    check((status >= cli::exitWritten && status <= cli::exitCannotWrite) || status == cli::exitNotVerified);
     if (status != cli::exitWritten)
         check(!err.str().empty());
     if (!parsed.error.empty())

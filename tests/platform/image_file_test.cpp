@@ -305,5 +305,43 @@ TEST(ImageFileTest, EmptyOrOversizedPicturesAreRefused)
     EXPECT_THROW(encodeJpeg(Bitmap(65501, 1)), std::invalid_argument);
 }
 
+TEST(ImageFileTest, DecodingGivesBackThePixelsOfEachFormat)
+{
+    const Bitmap original = gradient(7, 5); // rows of 21 bytes: a BMP pads them
+    for (ImageFormat format : {ImageFormat::Png, ImageFormat::Bmp})
+    {
+        const Bitmap decoded = decodeImage(encodeImage(original, format, 300));
+        EXPECT_EQ(decoded.width(), 7);
+        EXPECT_EQ(decoded.height(), 5);
+        EXPECT_EQ(decoded.pixels(), original.pixels());
+    }
+    Bitmap halves(32, 16, clBlack);
+    halves.fill(Rect{16, 0, 32, 16}, clWhite);
+    const Bitmap jpeg = decodeImage(encodeJpeg(halves));
+    ASSERT_EQ(jpeg.width(), 32);
+    for (size_t i = 0; i < jpeg.pixels().size(); ++i)
+        ASSERT_NEAR(jpeg.pixels()[i], halves.pixels()[i], 8) << "byte " << i;
+
+    std::vector<uint8_t> png = encodePng(original);
+    png.resize(png.size() / 2);
+    std::vector<uint8_t> bmp = encodeBmp(original);
+    bmp.resize(bmp.size() - 1);
+    const std::vector<uint8_t> unknown{'G', 'I', 'F', '8', '9', 'a'};
+    for (const auto& damaged : {png, bmp, unknown})
+        EXPECT_THROW(decodeImage(damaged), std::invalid_argument);
+}
+
+TEST(ImageFileTest, ResolutionIsOneToAJpegDensitysMost)
+{
+    const Bitmap bitmap(8, 8);
+    for (ImageFormat format : {ImageFormat::Bmp, ImageFormat::Jpeg, ImageFormat::Png})
+    {
+        EXPECT_THROW(encodeImage(bitmap, format, 0), std::invalid_argument);
+        EXPECT_THROW(encodeImage(bitmap, format, 65536), std::invalid_argument);
+        EXPECT_NO_THROW(encodeImage(bitmap, format, 65535));
+    }
+    EXPECT_EQ(le32(encodeBmp(bitmap, 65535), 38), 2580118u); // 65535 / 0.0254, rounded
+}
+
 } // namespace
 } // namespace brindle

@@ -37,6 +37,7 @@ struct Launch
     std::optional<uid_t> user;            // runs as this user and group (needs root)
     std::optional<rlim_t> addressSpace;   // bytes of virtual memory the program may use
     std::vector<std::string> environment; // "NAME=value" sets NAME, a bare "NAME" removes it
+    int standardInput = -1;               // a descriptor to read from; -1 keeps the test's
 };
 
 // The test's environment changed as launch.environment says, in its order.
@@ -87,6 +88,8 @@ inline pid_t launch(const Launch& launch)
     const int out = open(launch.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int err = open(launch.standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+        _exit(126);
+    if (launch.standardInput >= 0 && dup2(launch.standardInput, 0) < 0)
         _exit(126);
     if (launch.user && (setgroups(0, nullptr) != 0 || setgid(*launch.user) != 0 || setuid(*launch.user) != 0))
         _exit(126);

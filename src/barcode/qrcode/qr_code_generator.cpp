@@ -88,12 +88,14 @@ size_t BarCodeQRCodeGenerator::findRefusedCharacter(const std::u16string& text)
 
 int64_t BarCodeQRCodeGenerator::getSymbolWidth(const std::u16string&)
 {
-    return int64_t(quietZone + getMatrixSize() + quietZone) * symbology().moduleWidth();
+    const QuietZones zones = quietZones();
+    return int64_t(zones.left + getMatrixSize() + zones.right) * symbology().moduleWidth();
 }
 
 Size BarCodeQRCodeGenerator::calculateContentSize(const std::u16string& text, const Font& font)
 {
-    Size size{getSymbolWidth(text), (quietZone + getMatrixSize() + quietZone) * getSymbolHeight()};
+    const QuietZones zones = quietZones();
+    Size size{getSymbolWidth(text), (zones.top + getMatrixSize() + zones.bottom) * getSymbolHeight()};
     if (symbology().showText())
     {
         const int32_t textWidth = screenMetrics().textWidth(font, text);
@@ -143,8 +145,9 @@ void BarCodeQRCodeGenerator::drawSymbol(const Rect& rect, const std::u16string& 
         }
         return edges;
     };
-    const std::vector<int32_t> x = moduleEdges(float(rect.left) + float(quietZone) * scales[0], scales[0]);
-    const std::vector<int32_t> y = moduleEdges(float(rect.top) + float(quietZone) * scales[1], scales[1]);
+    const QuietZones zones = quietZones();
+    const std::vector<int32_t> x = moduleEdges(float(rect.left) + float(zones.left) * scales[0], scales[0]);
+    const std::vector<int32_t> y = moduleEdges(float(rect.top) + float(zones.top) * scales[1], scales[1]);
     std::vector<Rect> modules;
     modules.reserve(size_t(size) * size_t(size) / 2);
     // Column by column, top to bottom, as the painters have always been handed them; the dark
@@ -166,7 +169,8 @@ void BarCodeQRCodeGenerator::drawSymbolText(const std::u16string& text, const Re
                                             const Scales& scales, const Font& font)
 {
     Rect r = textRect;
-    r.top = textRect.top + truncToZero(float(quietZone + getMatrixSize() + quietZone) * scales[1]);
+    const QuietZones zones = quietZones();
+    r.top = textRect.top + truncToZero(float(zones.top + getMatrixSize() + zones.bottom) * scales[1]);
     r.bottom = textRect.bottom - roundHalfEven(scales[0]);
     // Not single-line: line breaks in the text start new centred lines.
     painter().drawText(r, text, tfCenter | tfBottom | tfEndEllipsis, font);

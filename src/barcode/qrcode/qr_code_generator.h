@@ -10,8 +10,8 @@ class BarCodeQRCodeSymbology;
 
 // The QR Code generator: ISO/IEC 18004 versions 1 to 40 at levels L, M, Q and H, the whole text
 // as one segment in the symbology's compaction mode (byte mode carries UTF-8), a quiet zone of 3
-// modules, and the text under the symbol. Modules stay square: paint turns ifmStretch into
-// ifmProportionalStretch.
+// modules (or the symbology's quiet zone setting), and the text under the symbol. Modules stay square: paint
+// turns ifmStretch into ifmProportionalStretch.
 class BarCodeQRCodeGenerator : public CustomBarCodeGenerator
 {
 public:

@@ -74,8 +74,8 @@ Scales CustomBarCodeGenerator::calculateScales(const std::u16string& text, const
     {
         // The bars fill the height but for one text line and the vertical quiet zones.
         const int32_t lineHeight = screenMetrics().fontMetrics(fittedFont).height;
-        scales[1] = float(int64_t(rect.height()) - lineHeight) -
-                    float(getBottomQuietZone() + getTopQuietZone()) * scales[0];
+        const QuietZones zones = quietZones();
+        scales[1] = float(int64_t(rect.height()) - lineHeight) - float(zones.bottom + zones.top) * scales[0];
     }
     return scales;
 }
@@ -132,7 +132,8 @@ Size CustomBarCodeGenerator::calculateContentSize(const std::u16string& text, co
     size.height = getSymbolHeight();
     if (symbology().showText())
         size.height += getTextHeight(getDisplayText(text), font);
-    size.height += int64_t(getTopQuietZone() + getBottomQuietZone()) * symbology().moduleWidth();
+    const QuietZones zones = quietZones();
+    size.height += int64_t(zones.top + zones.bottom) * symbology().moduleWidth();
     return size;
 }
 
@@ -218,6 +219,14 @@ int32_t CustomBarCodeGenerator::getRightQuietZone()
 int32_t CustomBarCodeGenerator::getTopQuietZone()
 {
     return 0;
+}
+
+CustomBarCodeGenerator::QuietZones CustomBarCodeGenerator::quietZones()
+{
+    const int32_t given = symbology().quietZone();
+    if (given != CustomBarCodeSymbology::ownQuietZone)
+        return QuietZones{given, given, given, given};
+    return QuietZones{getLeftQuietZone(), getTopQuietZone(), getRightQuietZone(), getBottomQuietZone()};
 }
 
 void CustomBarCodeGenerator::adjustFontSize(const std::u16string& text, int32_t width, Font& font)

@@ -57,10 +57,22 @@ public:
     virtual void drawSymbol(const Rect& rect, const std::u16string& text, const Scales& scales);
     virtual void drawSymbolText(const std::u16string& text, const Rect& textRect, const Scales& scales,
                                 const Font& font);
+    // The symbology's own quiet zones, in modules.
     virtual int32_t getBottomQuietZone();
     virtual int32_t getLeftQuietZone();
     virtual int32_t getRightQuietZone();
     virtual int32_t getTopQuietZone();
+
+    // The quiet zones the symbol is measured and drawn with, in modules: the symbology's quiet
+    // zone setting on every side when it has one, else the generator's own.
+    struct QuietZones
+    {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+    };
+    virtual QuietZones quietZones();
 
     // Shrinks font (never grows it) until text is at most width pixels wide, by halving the
     // interval between 1 and the current size.

@@ -39,7 +39,7 @@ public:
     virtual const SymbologyClass& symbologyClass() const = 0;
     std::string_view className() const override { return symbologyClass().className; }
 
-    // Copies the display settings and the change handler from any symbology (and, in the
+    // Copies the display settings, the quiet zone and the change handler from any symbology (and, in the
     // subclasses, their own settings from one of their family) without notification; any other
     // source fails with AssignError.
     void assign(const Persistent& source) override;
@@ -58,6 +58,14 @@ public:
     void setModuleColor(Color value) { m_moduleColor = value; }
     void setModuleWidth(int32_t value) { m_moduleWidth = value; }
     void setShowText(bool value) { m_showText = value; }
+
+    // The light margin around the symbol in modules (narrow elements), on every side alike, or
+    // ownQuietZone for the zones the symbology itself draws (a QR Code's 3 modules all round, a
+    // linear symbol's left and right zones and nothing above or below). 0..maxQuietZone.
+    static constexpr int32_t ownQuietZone = -1;
+    static constexpr int32_t maxQuietZone = 20;
+    int32_t quietZone() const { return m_quietZone; }
+    void setQuietZone(int32_t value) { setAndNotify(m_quietZone, value); }
 
     CustomBarCodeGenerator& generator() const { return *m_generator; }
 
@@ -88,6 +96,7 @@ private:
     Color m_moduleColor = clBlack;
     int32_t m_moduleWidth = 0;
     bool m_showText = true;
+    int32_t m_quietZone = ownQuietZone;
     ChangedHandler m_onChanged;
     std::unique_ptr<CustomBarCodeGenerator> m_generator;
 };

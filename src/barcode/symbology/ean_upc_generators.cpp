@@ -5,6 +5,7 @@
 #include "graphics/rounding.h"
 #include "graphics/text_format.h"
 
+#include <algorithm>
 #include <array>
 
 namespace brindle {
@@ -158,6 +159,30 @@ int32_t BarCodeEANUPCGenerator::getRightQuietZone()
     return m_layout.rightQuietZone;
 }
 
+CustomBarCodeGenerator::QuietZones BarCodeEANUPCGenerator::quietZones()
+{
+    QuietZones zones = BarCodeEANTypeGenerator::quietZones();
+    if (symbology().showText())
+    {
+        if (m_layout.digitInLeftQuietZone)
+            zones.left = std::max(zones.left, m_layout.leftQuietZone);
+        if (m_layout.digitInRightQuietZone)
+            zones.right = std::max(zones.right, m_layout.rightQuietZone);
+    }
+    return zones;
+}
+
+float BarCodeEANUPCGenerator::digitsLeft(const Rect& textRect, const Scales& scales)
+{
+    return float(textRect.left) + float(quietZones().left - m_layout.leftQuietZone) * scales[0];
+}
+
+int32_t BarCodeEANUPCGenerator::digitsRight(const Rect& textRect, const Scales& scales)
+{
+    return roundHalfEven(float(textRect.right) -
+                         float(quietZones().right - m_layout.rightQuietZone) * scales[0]);
+}
+
 std::u16string BarCodeEANUPCGenerator::getEncodedText(const std::u16string& text)
 {
     if (int32_t(text.size()) == m_layout.dataDigits)
@@ -201,8 +226,9 @@ char16_t BarCodeEANUPCGenerator::calculateCheckDigit(const std::u16string& digit
 
 BarCodeEANUPCGenerator::GroupRow BarCodeEANUPCGenerator::groupRow(const Rect& textRect, const Scales& scales)
 {
-    return {truncToZero(float(textRect.top) + scales[1]),
-            roundHalfEven(float(textRect.bottom) - float(getBottomQuietZone()) * scales[0])};
+    const QuietZones zones = quietZones();
+    return {truncToZero(float(textRect.top) + float(zones.top) * scales[0] + scales[1]),
+            roundHalfEven(float(textRect.bottom) - float(zones.bottom) * scales[0])};
 }
 
 Rect BarCodeEANUPCGenerator::drawGroup(const std::u16string& display, size_t first, size_t count, float left,
@@ -247,7 +273,7 @@ void BarCodeEANUPCGenerator::drawGroupIn(const std::u16string& display, size_t f
 // EAN-13
 
 BarCodeEAN13Generator::BarCodeEAN13Generator()
-    : BarCodeEANUPCGenerator(Layout{12, 11, 7, 70, 43, u"00000", endGuard, ean13Guards, true, 0})
+    : BarCodeEANUPCGenerator(Layout{12, 11, 7, 70, 43, u"00000", endGuard, ean13Guards, true, 0, true, false})
 {}
 
 int64_t BarCodeEAN13Generator::getPatternLength(const std::u16string& text)
@@ -279,8 +305,8 @@ void BarCodeEAN13Generator::drawSymbolText(const std::u16string& text, const Rec
     const std::u16string display = getDisplayText(text);
     const GroupRow row = groupRow(textRect, scales);
     const float m = scales[0];
-    const float left = float(textRect.left);
-    drawGroupIn(display, 0, 1, Rect{textRect.left, row.top, roundHalfEven(left + 10 * m), row.bottom},
+    const float left = digitsLeft(textRect, scales);
+    drawGroupIn(display, 0, 1, Rect{roundHalfEven(left), row.top, roundHalfEven(left + 10 * m), row.bottom},
                 tfSingleLine, font);
     const Rect first =
         drawGroup(display, 1, 6, left + 11 * m + 3 * m, 43 * m, row, tfSingleLine | tfCenter, font);
@@ -291,7 +317,7 @@ void BarCodeEAN13Generator::drawSymbolText(const std::u16string& text, const Rec
 // EAN-8
 
 BarCodeEAN8Generator::BarCodeEAN8Generator()
-    : BarCodeEANUPCGenerator(Layout{7, 7, 7, 55, 29, u"0000", endGuard, ean8Guards, true, 4})
+    : BarCodeEANUPCGenerator(Layout{7, 7, 7, 55, 29, u"0000", endGuard, ean8Guards, true, 4, false, false})
 {}
 
 void BarCodeEAN8Generator::drawSymbolText(const std::u16string& text, const Rect& textRect,
@@ -300,7 +326,7 @@ void BarCodeEAN8Generator::drawSymbolText(const std::u16string& text, const Rect
     const std::u16string display = getDisplayText(text);
     const GroupRow row = groupRow(textRect, scales);
     const float m = scales[0];
-    const Rect first = drawGroup(display, 0, 4, float(textRect.left) + 7 * m + 3 * m, 29 * m, row,
+    const Rect first = drawGroup(display, 0, 4, digitsLeft(textRect, scales) + 7 * m + 3 * m, 29 * m, row,
                                  tfSingleLine | tfCenter, font);
     drawGroup(display, 4, 4, float(first.right) + 3 * m, 29 * m, row, tfSingleLine | tfCenter, font);
 }
@@ -309,7 +335,7 @@ void BarCodeEAN8Generator::drawSymbolText(const std::u16string& text, const Rect
 // UPC-A
 
 BarCodeUPCAGenerator::BarCodeUPCAGenerator()
-    : BarCodeEANUPCGenerator(Layout{11, 9, 9, 70, 36, u"0000", endGuard, upcAGuards, true, 6})
+    : BarCodeEANUPCGenerator(Layout{11, 9, 9, 70, 36, u"0000", endGuard, upcAGuards, true, 6, true, true})
 {}
 
 void BarCodeUPCAGenerator::drawSymbolText(const std::u16string& text, const Rect& textRect,
@@ -318,23 +344,24 @@ void BarCodeUPCAGenerator::drawSymbolText(const std::u16string& text, const Rect
     const std::u16string display = getDisplayText(text);
     const GroupRow row = groupRow(textRect, scales);
     const float m = scales[0];
-    const float left = float(textRect.left);
-    drawGroupIn(display, 0, 1, Rect{textRect.left, row.top, roundHalfEven(left + 8 * m), row.bottom},
+    const float left = digitsLeft(textRect, scales);
+    drawGroupIn(display, 0, 1, Rect{roundHalfEven(left), row.top, roundHalfEven(left + 8 * m), row.bottom},
                 tfSingleLine, font);
     const Rect first =
         drawGroup(display, 1, 5, left + 9 * m + 10 * m, 36 * m, row, tfSingleLine | tfCenter, font);
     const Rect second =
         drawGroup(display, 6, 5, float(first.right) + 3 * m, 36 * m, row, tfSingleLine | tfCenter, font);
-    drawGroupIn(display, 11, 1,
-                Rect{roundHalfEven(float(second.right) + 11 * m), row.top, textRect.right, row.bottom},
-                tfSingleLine | tfRight, font);
+    drawGroupIn(
+        display, 11, 1,
+        Rect{roundHalfEven(float(second.right) + 11 * m), row.top, digitsRight(textRect, scales), row.bottom},
+        tfSingleLine | tfRight, font);
 }
 
 // ---------------------------------------------------------------------------------------------
 // UPC-E
 
 BarCodeUPCEGenerator::BarCodeUPCEGenerator()
-    : BarCodeEANUPCGenerator(Layout{7, 9, 7, 70, 43, u"0000", upcEEndGuard, upcEGuards, false, 0})
+    : BarCodeEANUPCGenerator(Layout{7, 9, 7, 70, 43, u"0000", upcEEndGuard, upcEGuards, false, 0, true, true})
 {}
 
 BarCodeErrorType BarCodeUPCEGenerator::validateText(const std::u16string& text)
@@ -401,14 +428,15 @@ void BarCodeUPCEGenerator::drawSymbolText(const std::u16string& text, const Rect
     const std::u16string display = getDisplayText(text);
     const GroupRow row = groupRow(textRect, scales);
     const float m = scales[0];
-    const float left = float(textRect.left);
-    drawGroupIn(display, 0, 1, Rect{textRect.left, row.top, roundHalfEven(left + 8 * m), row.bottom},
+    const float left = digitsLeft(textRect, scales);
+    drawGroupIn(display, 0, 1, Rect{roundHalfEven(left), row.top, roundHalfEven(left + 8 * m), row.bottom},
                 tfSingleLine, font);
     const Rect digits =
         drawGroup(display, 1, 6, left + 9 * m + 3 * m, 43 * m, row, tfSingleLine | tfCenter, font);
-    drawGroupIn(display, 7, 1,
-                Rect{roundHalfEven(float(digits.right) + 6 * m), row.top, textRect.right, row.bottom},
-                tfSingleLine | tfRight, font);
+    drawGroupIn(
+        display, 7, 1,
+        Rect{roundHalfEven(float(digits.right) + 6 * m), row.top, digitsRight(textRect, scales), row.bottom},
+        tfSingleLine | tfRight, font);
 }
 
 } // namespace brindle

@@ -34,6 +34,9 @@ public:
     Rect calculateTextRect(const Rect& outerRect, const Rect& bounds) override;
     int32_t getLeftQuietZone() override;
     int32_t getRightQuietZone() override;
+    // A quiet zone setting applies, except that while the text is shown a side with a digit set
+    // into its quiet zone keeps the room the digit needs.
+    QuietZones quietZones() override;
     // The text plus its check digit when it has exactly the data digits.
     std::u16string getEncodedText(const std::u16string& text) override;
     int32_t getCharacterPatternLength() override;
@@ -62,6 +65,8 @@ protected:
         std::span<const int32_t> guardModules; // pattern entries drawn as guard bars
         bool checkDigitInCorrection;
         int32_t leftDigits; // before the centre guard; 0 where the generator places digits itself
+        bool digitInLeftQuietZone;
+        bool digitInRightQuietZone;
     };
 
     explicit BarCodeEANUPCGenerator(const Layout& layout) : m_layout(layout) {}
@@ -75,6 +80,10 @@ protected:
         int32_t bottom;
     };
     GroupRow groupRow(const Rect& textRect, const Scales& scales);
+    // The digits are placed against the symbol as if the quiet zones were the layout's: where the
+    // left one would begin, and where the right one would end (rounded).
+    float digitsLeft(const Rect& textRect, const Scales& scales);
+    int32_t digitsRight(const Rect& textRect, const Scales& scales);
     // Draws digits [first, first + count) of display into the box from left (rounded) to
     // left + width, the right edge taken from the rounded left edge; answers the box.
     Rect drawGroup(const std::u16string& display, size_t first, size_t count, float left, float width,

@@ -59,9 +59,10 @@ int64_t BarCodeOneDimensionalGenerator::getSymbolHeight()
 void BarCodeOneDimensionalGenerator::drawSymbolText(const std::u16string& text, const Rect& textRect,
                                                     const Scales& scales, const Font& font)
 {
+    const QuietZones zones = quietZones();
     Rect r = textRect;
-    r.top = truncToZero(float(textRect.top) + scales[1]);
-    r.bottom = roundHalfEven(float(textRect.bottom) - float(getBottomQuietZone()) * scales[0]);
+    r.top = truncToZero(float(textRect.top) + float(zones.top) * scales[0] + scales[1]);
+    r.bottom = roundHalfEven(float(textRect.bottom) - float(zones.bottom) * scales[0]);
     painter().drawText(r, getDisplayText(text), tfSingleLine | tfCenter, font);
 }
 
@@ -138,7 +139,8 @@ int64_t BarCodeEANTypeGenerator::getSymbolWidth(const std::u16string& text)
     // The pattern has as many entries as getPatternLength counts; counting needs no pattern, which
     // for a long text is many times the text's size.
     const int64_t entries = std::max<int64_t>(getPatternLength(text), 0);
-    return saturatedProduct(entries + getLeftQuietZone() + getRightQuietZone(), moduleWidth());
+    const QuietZones zones = quietZones();
+    return saturatedProduct(entries + zones.left + zones.right, moduleWidth());
 }
 
 void BarCodeEANTypeGenerator::drawSymbol(const Rect& rect, const std::u16string& text, const Scales& scales)
@@ -150,8 +152,9 @@ void BarCodeEANTypeGenerator::drawSymbol(const Rect& rect, const std::u16string&
     const bool showText = symbology().showText();
     const Color color = symbology().moduleColor();
 
-    float x = float(getLeftQuietZone()) * mw + float(rect.left);
-    const float y = float(getTopQuietZone()) * mw + float(rect.top);
+    const QuietZones zones = quietZones();
+    float x = float(zones.left) * mw + float(rect.left);
+    const float y = float(zones.top) * mw + float(rect.top);
     const float bottom = y + sh;
     const float guardBottom = y + getGuardBarHeight(mw, sh);
     std::vector<Rect> modules;
@@ -197,8 +200,8 @@ int64_t BarCodeITFTypeGenerator::getSymbolWidth(const std::u16string& text)
 {
     const BitArray pattern = calculatePattern(text);
     const int64_t wideElements = std::count(pattern.begin(), pattern.end(), Bit::bit1);
-    const int64_t narrowUnits =
-        int64_t(getLeftQuietZone()) + getRightQuietZone() + (int64_t(pattern.size()) - wideElements);
+    const QuietZones zones = quietZones();
+    const int64_t narrowUnits = int64_t(zones.left) + zones.right + (int64_t(pattern.size()) - wideElements);
     const float ratio = wideNarrowRatio();
     const int64_t mw = moduleWidth();
 
@@ -211,7 +214,7 @@ int64_t BarCodeITFTypeGenerator::getSymbolWidth(const std::u16string& text)
     {
         const float narrow = float(mw);
         const float wide = narrow * ratio;
-        float width = float(getLeftQuietZone() + getRightQuietZone()) * narrow;
+        float width = float(zones.left + zones.right) * narrow;
         for (Bit element : pattern)
             width += element == Bit::bit1 ? wide : narrow;
         return truncToZero(width) + 1;
@@ -234,7 +237,8 @@ Size BarCodeITFTypeGenerator::calculateContentSize(const std::u16string& text, c
     size.height = getSymbolHeight();
     if (symbology().showText())
         size.height += screenMetrics().fontMetrics(font).height;
-    size.height += int64_t(getTopQuietZone() + getBottomQuietZone()) * moduleWidth();
+    const QuietZones zones = quietZones();
+    size.height += int64_t(zones.top + zones.bottom) * moduleWidth();
     return size;
 }
 
@@ -242,11 +246,12 @@ void BarCodeITFTypeGenerator::drawSymbol(const Rect& rect, const std::u16string&
 {
     const float mw = scales[0];
     const float wide = wideNarrowRatio() * mw;
-    const float top = float(getTopQuietZone()) * mw + float(rect.top);
+    const QuietZones zones = quietZones();
+    const float top = float(zones.top) * mw + float(rect.top);
     const float bottom = top + scales[1];
     const Color color = symbology().moduleColor();
 
-    float cursor = float(getLeftQuietZone()) * mw + float(rect.left);
+    float cursor = float(zones.left) * mw + float(rect.left);
     const BitArray pattern = calculatePattern(text);
     std::vector<Rect> bars;
     for (size_t i = 0; i < pattern.size(); ++i)

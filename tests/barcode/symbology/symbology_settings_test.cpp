@@ -63,6 +63,7 @@ TEST(SymbologySettings, StartWithTheirDefaults)
         EXPECT_EQ(s->moduleColor(), clBlack);
         EXPECT_EQ(s->moduleWidth(), 0);
         EXPECT_TRUE(s->showText());
+        EXPECT_EQ(s->quietZone(), CustomBarCodeSymbology::ownQuietZone);
         if (auto* itf = dynamic_cast<BarCodeITFTypeSymbology*>(s.get()))
         {
             EXPECT_TRUE(itf->checksum());
@@ -97,6 +98,10 @@ TEST(SymbologySettings, NotifyOnlyOnARealChange)
     code128.setCharacterSet(BarCode128CharacterSet::csC);
     code128.setCharacterSet(BarCode128CharacterSet::csC);
     EXPECT_EQ(changes.count, 4);
+    code128.setQuietZone(CustomBarCodeSymbology::ownQuietZone);
+    code128.setQuietZone(2);
+    code128.setQuietZone(2);
+    EXPECT_EQ(changes.count, 5);
 }
 
 TEST(SymbologySettings, VersionOutsideZeroToFortyIsIgnored)
@@ -209,11 +214,13 @@ TEST(SymbologyAssign, OtherFamilyCopiesOnlyTheCommonSettings)
     BarCodeQRCodeSymbology qr;
     qr.setModuleWidth(5);
     qr.setShowText(false);
+    qr.setQuietZone(0);
     BarCode128Symbology code128;
     code128.setCharacterSet(BarCode128CharacterSet::csB);
     code128.assign(qr);
     EXPECT_EQ(code128.moduleWidth(), 5);
     EXPECT_FALSE(code128.showText());
+    EXPECT_EQ(code128.quietZone(), 0);
     EXPECT_EQ(code128.characterSet(), BarCode128CharacterSet::csB);
 
     BarCodeQRCodeSymbology target;

@@ -1,0 +1,183 @@
+// --verify: the written picture read back by zxing-cpp, or measured where zxing-cpp reads no such
+// symbol, and the reader module loaded only then.
+#include "tool_fixture.h"
+
+#include "api/symbol_job.h"
+#include "api/utf8.h"
+#include "cli/verify.h"
+#include "pdf/pdf_test_support.h"
+#include "platform/image_file.h"
+
+namespace brindle::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+using brindle::testing::readFile;
+using pdf::test::quoted;
+using pdf::test::runCommand;
+
+class ToolVerify : public Tool
+{
+protected:
+    // The options and the control the tool makes of args, and the picture it writes of them.
+    struct Made
+    {
+        Options options;
+        std::unique_ptr<BarCode> control = std::make_unique<BarCode>();
+        Bitmap picture;
+    };
+    Made make(std::vector<std::string> args)
+    {
+        const fs::path file = dir / "made.png";
+        args.insert(args.begin(), {"-o", file.string()});
+        Made made;
+        const ParseResult parsed = parseCommandLine(args);
+        EXPECT_EQ(parsed.error, "");
+        made.options = parsed.options;
+        api::configureBarCode(*made.control, libraryOptions(made.options),
+                              *api::utf8ToUtf16(*made.options.text));
+        EXPECT_EQ(tool(args), exitWritten) << err.str();
+        const std::string bytes = readFile(file);
+        made.picture = decodeImage(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        return made;
+    }
+    bool verify(Made& made, const Bitmap& picture)
+    {
+        err.str({});
+        const std::unique_ptr<BarcodeReader> reader = BarcodeReader::load(err);
+        EXPECT_TRUE(reader) << err.str();
+        return reader && verifyPicture(*reader, *made.control, made.options, picture, err);
+    }
+};
+
+// The part of picture left of fraction of its width.
+Bitmap leftPart(const Bitmap& picture, double fraction)
+{
+    Bitmap part(int(picture.width() * fraction), picture.height());
+    for (int y = 0; y < part.height(); ++y)
+        std::copy_n(picture.row(y), size_t(part.width()) * 3, part.row(y));
+    return part;
+}
+
+TEST_F(ToolVerify, EverySymbologyReadsBackFromEveryFormat)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"a.png", "-s", "qrcode", "Grüße, ✓"},
+        {"b.jpg", "-s", "qrcode", "--rotation", "90", "--ecc", "H", "https://example.com/"},
+        {"c.png", "-s", "code11", "123-45"},
+        {"d.svg", "-s", "code11", "--rotation", "-90", "--ratio", "2.5", "9-8-7"},
+        {"e.jpg", "-s", "code39", "--ratio", "2.5", "BRINDLE-39"},
+        {"f.bmp", "-s", "code39ext", "Brindle 39!"},
+        {"g.svg", "-s", "code93", "BRINDLE-93"},
+        {"h.pdf", "-s", "code93ext", "Brindle 93x"},
+        {"i.png", "-s", "code128", "--rotation", "180", "--fit", "stretch", "--size", "400x90",
+         "Brindle 128"},
+        {"j.jpg", "-s", "ean8", "9638507"},
+        {"k.bmp", "-s", "ean13", "4006381333930"},
+        {"l.svg", "-s", "itf", "24680135"},
+        {"m.png", "-s", "itf", "--no-checksum", "--quiet-zone", "0",
+         "1234"}, // measured: too short for zxing-cpp
+        {"n.png", "-s", "msi", "1234567"},
+        {"o.jpg", "-s", "msi", "--rotation", "180", "--module-width", "1", "90210"},
+        {"p.pdf", "-s", "upca", "03600029145"},
+        {"q.png", "-s", "upce", "--quiet-zone", "1", "0123453"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> args(c.begin() + 1, c.end());
+        args.insert(args.begin(), {"--verify", "-o", (dir / c.front()).string()});
+        EXPECT_EQ(tool(args), exitWritten) << c.front() << ": " << err.str();
+        EXPECT_EQ(err.str().find("verify"), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(ToolVerify, AnUnreadablePictureIsStatusFiveAndSaysWhy)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        // Squeezed below a pixel a module.
+        {{"--fit", "stretch", "--size", "40x40", "Brindle QR Code"},
+         "brindleqr: verify: no QR Code symbol could be read from the picture\n"},
+        {{"-s", "code128", "--fit", "fit", "--size", "80x60", "Brindle 128"},
+         "brindleqr: verify: no Code 128 symbol could be read from the picture\n"},
+        {{"-s", "msi", "--fit", "stretch", "--size", "60x40", "1234567"},
+         "brindleqr: verify: no row or column of the picture crosses the bars of the MSI symbol\n"},
+        // Too pale to tell from the background.
+        {{"-s", "code11", "--color", "CCCCCC", "123-45"},
+         "brindleqr: verify: no row or column of the picture crosses the bars of the Code 11 symbol\n"},
+    };
+    for (const auto& c : cases)
+    {
+        const fs::path file = dir / "unreadable.png";
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--verify", "-o", file.string()});
+        EXPECT_EQ(tool(args), exitNotVerified) << c.args.front();
+        EXPECT_TRUE(err.str().ends_with(c.says)) << err.str();
+        EXPECT_TRUE(fs::exists(file)) << "written all the same";
+        fs::remove(file);
+    }
+}
+
+TEST_F(ToolVerify, ACroppedOrAnotherSymbolIsNamed)
+{
+    for (const char* symbology : {"qrcode", "code128", "msi", "code11"})
+    {
+        Made made = make({"-s", symbology, "1234567"});
+        EXPECT_TRUE(verify(made, made.picture)) << symbology << ": " << err.str();
+        EXPECT_FALSE(verify(made, leftPart(made.picture, 0.7))) << symbology;
+        EXPECT_NE(err.str().find("brindleqr: verify: no "), std::string::npos) << err.str();
+    }
+    Made hello = make({"-s", "code128", "Hello"});
+    const Made world = make({"-s", "code128", "World"});
+    EXPECT_FALSE(verify(hello, world.picture));
+    EXPECT_EQ(err.str(), "brindleqr: verify: the picture reads as 'World', not 'Hello'\n");
+    Made twelve = make({"-s", "msi", "12"});
+    EXPECT_FALSE(verify(twelve, make({"-s", "msi", "13"}).picture));
+}
+
+TEST_F(ToolVerify, OtherStatusesStayAsTheyWere)
+{
+    const fs::path file = dir / "a.png";
+    EXPECT_EQ(tool({"--verify", "-o", file.string(), "-s", "ean13", "12x"}), exitCannotEncode);
+    EXPECT_EQ(tool({"--verify", "-f", "pattern", "Hello"}), exitBadOption);
+    EXPECT_EQ(err.str().rfind("brindleqr: --verify needs a picture or PDF output", 0), 0u);
+    EXPECT_EQ(tool({"--verify", "-o", (dir / "missing" / "a.png").string(), "Hello"}), exitCannotWrite);
+    EXPECT_FALSE(fs::exists(file));
+
+    // Without its reader module beside it, the program says so before writing anything.
+    const std::string program = testing::programPath();
+    ASSERT_FALSE(program.empty()) << "brindleqr not found: set BRINDLEQR";
+    fs::create_directory(dir / "bin");
+    fs::copy_file(program, dir / "bin" / "brindleqr");
+    const auto alone =
+        runCommand(quoted(dir / "bin" / "brindleqr") + " --verify -o " + quoted(file) + " Hello");
+    EXPECT_EQ(alone.exitCode, exitInternalError);
+    EXPECT_EQ(alone.output.rfind("brindleqr: internal error: --verify needs the barcode reader module", 0),
+              0u)
+        << alone.output;
+    EXPECT_FALSE(fs::exists(file));
+}
+
+// The tool starts as fast as it did: zxing-cpp is neither linked nor loaded unless --verify asks.
+TEST_F(ToolVerify, OnlyVerifyingLoadsTheReader)
+{
+    const std::string program = testing::programPath();
+    ASSERT_FALSE(program.empty()) << "brindleqr not found: set BRINDLEQR";
+    const auto linked = runCommand("ldd " + quoted(fs::path(program)));
+    EXPECT_EQ(linked.output.find("ZXing"), std::string::npos) << linked.output;
+    const auto plain =
+        runCommand("LD_DEBUG=libs " + quoted(fs::path(program)) + " -o " + quoted(dir / "a.png") + " Hello");
+    EXPECT_EQ(plain.exitCode, exitWritten);
+    EXPECT_EQ(plain.output.find("libZXing"), std::string::npos);
+    const auto verified = runCommand("LD_DEBUG=libs " + quoted(fs::path(program)) + " --verify -o " +
+                                     quoted(dir / "b.png") + " Hello");
+    EXPECT_EQ(verified.exitCode, exitWritten);
+    EXPECT_NE(verified.output.find("libZXing"), std::string::npos);
+}
+
+} // namespace
+} // namespace brindle::cli
