@@ -1,6 +1,7 @@
 // What the interface answers instead of a symbol: the control's message with the detail of what is
 // wrong, and every setting outside its range refused by name, never clamped.
 #include <brindle/brindle.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -238,7 +239,12 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"Symbology", [](Options& o) { o.symbology = Symbology(13); },
                   "symbology must be one of its 13 values", "symbology is 13"},
         RangeCase{"QrLevel", [](Options& o) { o.qrLevel = QrLevel(-1); },
-                  "qrLevel must be one of its 4 values", "qrLevel is -1"}),
+                  "qrLevel must be one of its 4 values", "qrLevel is -1"},
+        RangeCase{"QuietZone", [](Options& o) { o.quietZone = 21; },
+                  "quietZone must be from 0 to 20 modules, or unset for the symbology's own",
+                  "quietZone is 21"},
+        RangeCase{"DotsPerInch", [](Options& o) { o.dotsPerInch = 71; },
+                  "dotsPerInch must be from 72 to 2400, or unset for 96", "dotsPerInch is 71"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LibraryRanges, TakeTheirEnds)
@@ -248,7 +254,9 @@ TEST(LibraryRanges, TakeTheirEnds)
         [](Options& o) { o.fontSize = 6; },           [](Options& o) { o.fontSize = 30; },
         [](Options& o) { o.wideNarrowRatio = 2.0f; }, [](Options& o) { o.wideNarrowRatio = 3.0f; },
         [](Options& o) { o.qrVersion = 40; },         [](Options& o) { o.width = o.height = 20000; },
-        [](Options& o) { o.width = o.height = 1; },
+        [](Options& o) { o.width = o.height = 1; },   [](Options& o) { o.quietZone = 0; },
+        [](Options& o) { o.quietZone = 20; },         [](Options& o) { o.dotsPerInch = 72; },
+        [](Options& o) { o.dotsPerInch = 2400; },
     };
     for (const auto& end : ends)
         EXPECT_EQ(checkOptions(with(Symbology::qrCode, end)), std::nullopt);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,65 @@ TEST(ApiMany, AFailingTextKeepsItsErrorAndTheOthersAreMade)
     for (const auto& result : encodeMany({"a"}, Options{}, FileFormat(9)))
         EXPECT_EQ(result.error().code, ErrorCode::optionOutOfRange);
     EXPECT_TRUE(encodeMany({}, Options{}, FileFormat::png).empty());
+}
+
+// The vector picture, the quiet zone and the resolution the tool's options give, through the
+// library: rsvg-convert draws the SVG for zxing-cpp, libpng reads the resolution back.
+TEST(ApiPictureOptions, SvgQuietZoneAndResolution)
+{
+    Options options;
+    options.symbology = Symbology::code128;
+    options.dotsPerInch = 300;
+    const auto svg = encodeSvg("Brindle <&> 128", options);
+    ASSERT_TRUE(svg) << svg.error().message;
+    const std::string document(svg.value().begin(), svg.value().end());
+    EXPECT_NE(document.find("&lt;&amp;&gt;"), std::string::npos);
+    EXPECT_NE(document.find("mm\""), std::string::npos) << "physical size at a given resolution";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "brindle-api-svg";
+    std::filesystem::create_directories(folder);
+    writeBytes(folder / "a.svg", svg.value());
+    ASSERT_EQ(runCommand("xmllint --noout " + quoted((folder / "a.svg").string())).exitCode, 0);
+    ASSERT_EQ(runCommand("rsvg-convert --dpi-x 300 --dpi-y 300 -b white -o " + quoted((folder / "a.png").string()) + " " +
+                         quoted((folder / "a.svg").string()))
+                  .exitCode,
+              0);
+    const std::optional<Picture> drawn = readPng(readBytes(folder / "a.png"));
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(decode(grey(*drawn)), "Brindle <&> 128");
+    EXPECT_EQ(encodeMany({"Brindle <&> 128"}, options, FileFormat::svg)[0].value(), svg.value());
+
+    // A QR Code's margin is 3 modules of 5 pixels unless told otherwise.
+    Options qr;
+    const int natural = renderPicture("Hello", qr).value().width;
+    qr.quietZone = 0;
+    EXPECT_EQ(renderPicture("Hello", qr).value().width, natural - 2 * 3 * 5);
+    qr.quietZone = 4;
+    EXPECT_EQ(renderPicture("Hello", qr).value().width, natural + 2 * 5);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    qr.dotsPerInch = 600;
+    const auto png = encodePng("Hello", qr).value();
+    png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(reader);
+    struct Source
+    {
+        const std::vector<std::uint8_t>* bytes;
+        size_t at;
+    } source{&png, 0};
+    png_set_read_fn(reader, &source, [](png_structp p, png_bytep out, size_t n) {
+        auto* s = static_cast<Source*>(png_get_io_ptr(p));
+        std::memcpy(out, s->bytes->data() + s->at, n);
+        s->at += n;
+    });
+    png_read_info(reader, info);
+    png_uint_32 x = 0, y = 0;
+    int unit = 0;
+    ASSERT_NE(png_get_pHYs(reader, info, &x, &y, &unit), 0u);
+    EXPECT_EQ(x, 23622u); // 600 dots per inch in pixels per metre
+    EXPECT_EQ(unit, PNG_RESOLUTION_METER);
+    png_destroy_read_struct(&reader, &info, nullptr);
 }
 
 } // namespace
