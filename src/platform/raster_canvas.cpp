@@ -1,6 +1,7 @@
 #include "platform/raster_canvas.h"
 
 #include "graphics/rounding.h"
+#include "platform/axis_transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,18 +14,6 @@
 namespace brindle {
 
 namespace {
-
-bool isUnitEntry(float v)
-{
-    return v == 0.0f || v == 1.0f || v == -1.0f;
-}
-
-int toPixelOffset(float v)
-{
-    if (!std::isfinite(v) || std::fabs(v) > float(std::numeric_limits<int32_t>::max() / 2))
-        throw std::invalid_argument("world transform offset out of range");
-    return roundHalfEven(v);
-}
 
 uint8_t blend(uint8_t dst, uint8_t src, unsigned alpha)
 {
@@ -197,13 +186,7 @@ void RasterCanvas::restoreState()
 
 void RasterCanvas::setWorldTransform(const Transform& transform)
 {
-    const bool entriesAreUnits = isUnitEntry(transform.m11) && isUnitEntry(transform.m12) &&
-                                 isUnitEntry(transform.m21) && isUnitEntry(transform.m22);
-    const bool straight =
-        transform.m12 == 0 && transform.m21 == 0 && transform.m11 != 0 && transform.m22 != 0;
-    const bool turned = transform.m11 == 0 && transform.m22 == 0 && transform.m12 != 0 && transform.m21 != 0;
-    if (!entriesAreUnits || !(straight || turned))
-        throw std::invalid_argument("the raster canvas only supports axis-aligned world transforms");
+    requireAxisTransform(transform, "raster canvas");
     PixelMap map{int(transform.m11), int(transform.m12),          int(transform.m21),
                  int(transform.m22), toPixelOffset(transform.dx), toPixelOffset(transform.dy)};
     m_state.transform = transform;

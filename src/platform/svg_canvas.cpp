@@ -1,6 +1,7 @@
 #include "platform/svg_canvas.h"
 
 #include "graphics/rounding.h"
+#include "platform/axis_transform.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,18 +12,6 @@
 namespace brindle {
 
 namespace {
-
-bool isUnitEntry(float v)
-{
-    return v == 0.0f || v == 1.0f || v == -1.0f;
-}
-
-int toPixelOffset(float v)
-{
-    if (!std::isfinite(v) || std::fabs(v) > float(std::numeric_limits<int32_t>::max() / 2))
-        throw std::invalid_argument("world transform offset out of range");
-    return roundHalfEven(v);
-}
 
 void appendNumber(std::string& out, int64_t value)
 {
@@ -270,15 +259,7 @@ SvgCanvas::SvgCanvas(int width, int height, std::shared_ptr<FontEngine> fonts)
 
 void SvgCanvas::setWorldTransform(const Transform& transform)
 {
-    const bool entriesAreUnits = isUnitEntry(transform.m11) && isUnitEntry(transform.m12) &&
-                                 isUnitEntry(transform.m21) && isUnitEntry(transform.m22);
-    const bool straight =
-        transform.m12 == 0 && transform.m21 == 0 && transform.m11 != 0 && transform.m22 != 0;
-    const bool turned = transform.m11 == 0 && transform.m22 == 0 && transform.m12 != 0 && transform.m21 != 0;
-    if (!entriesAreUnits || !(straight || turned))
-        throw std::invalid_argument("the SVG canvas only supports axis-aligned world transforms");
-    toPixelOffset(transform.dx);
-    toPixelOffset(transform.dy);
+    requireAxisTransform(transform, "SVG canvas");
     StateKeepingCanvas::setWorldTransform(transform);
 }
 
