@@ -89,6 +89,15 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Writes what args make as name in the test's folder, answering the file's content.
+    std::string writeFile(const std::string& name, std::vector<std::string> args)
+    {
+        const std::filesystem::path file = dir / name;
+        args.insert(args.begin(), {"-o", file.string()});
+        EXPECT_EQ(tool(args), exitWritten) << err.str();
+        return testing::readFile(file);
+    }
+
     testing::TempDir temp;
     const std::filesystem::path& dir = temp.path();
     std::ostringstream out;

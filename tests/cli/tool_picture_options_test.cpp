@@ -91,16 +91,7 @@ uint32_t le32(const std::string& bytes, size_t at)
 }
 
 class ToolPictureOptions : public Tool
-{
-protected:
-    std::string write(const std::string& name, std::vector<std::string> args)
-    {
-        const fs::path file = dir / name;
-        args.insert(args.begin(), {"-o", file.string()});
-        EXPECT_EQ(tool(args), exitWritten) << err.str();
-        return readFile(file);
-    }
-};
+{};
 
 TEST_F(ToolPictureOptions, QuietZoneSetsTheMarginInModules)
 {
@@ -127,7 +118,7 @@ TEST_F(ToolPictureOptions, QuietZoneSetsTheMarginInModules)
     };
     for (const auto& c : cases)
     {
-        const std::string bytes = write("zone.png", c.args);
+        const std::string bytes = writeFile("zone.png", c.args);
         const GreyPicture picture = readPng(bytes);
         EXPECT_EQ(picture.width, c.width) << c.args.front() << " " << c.args.at(1);
         if (c.height)
@@ -136,7 +127,7 @@ TEST_F(ToolPictureOptions, QuietZoneSetsTheMarginInModules)
         EXPECT_EQ(decode(picture), text.size() == 12 ? "4006381333931" : text) << c.args.at(1);
     }
     // The PDF's page has the symbol at its margin of half an inch, the quiet zone inside it.
-    write("zone.pdf", {"--quiet-zone", "10", "Hello"});
+    writeFile("zone.pdf", {"--quiet-zone", "10", "Hello"});
     const auto drawn = runCommand("pdftoppm -r 96 -png -singlefile -x 0 -y 0 -W 200 -H 200 " +
                                   quoted(dir / "zone.pdf") + " " + quoted(dir / "page"));
     ASSERT_EQ(drawn.exitCode, 0) << drawn.output;
@@ -148,8 +139,8 @@ TEST_F(ToolPictureOptions, QuietZoneSetsTheMarginInModules)
             firstDark = x;
     EXPECT_EQ(firstDark, 48 + 10 * 5);
     // The symbology's own zone, given, changes nothing.
-    EXPECT_EQ(write("given.png", {"--quiet-zone", "3", "Hello"}), write("own.png", {"Hello"}));
-    EXPECT_EQ(write("given.bmp", {"--quiet-zone", "3", "Hello"}), write("own.bmp", {"Hello"}));
+    EXPECT_EQ(writeFile("given.png", {"--quiet-zone", "3", "Hello"}), writeFile("own.png", {"Hello"}));
+    EXPECT_EQ(writeFile("given.bmp", {"--quiet-zone", "3", "Hello"}), writeFile("own.bmp", {"Hello"}));
     EXPECT_EQ(tool({"-f", "pattern", "--quiet-zone", "2", "Hello"}), exitBadOption);
     EXPECT_EQ(tool({"-o", "x.png", "--quiet-zone", "21", "Hello"}), exitBadOption);
     EXPECT_EQ(err.str(), "brindleqr: bad value '21' for --quiet-zone: expected a whole number from 0 to 20\n"
@@ -171,19 +162,19 @@ TEST_F(ToolPictureOptions, ResolutionIsWrittenIntoEachFormat)
     {
         std::vector<std::string> args = c.resolution;
         args.push_back("Hello");
-        const std::string png = write("r.png", args);
+        const std::string png = writeFile("r.png", args);
         EXPECT_EQ(pngResolution(png), std::make_pair(c.pixelsPerMetre, c.pixelsPerMetre));
-        const JpegDensity jpeg = jpegDensity(write("r.jpg", args));
+        const JpegDensity jpeg = jpegDensity(writeFile("r.jpg", args));
         EXPECT_EQ(jpeg.unit, 1); // dots per inch
         EXPECT_EQ(jpeg.x, c.dotsPerInch);
         EXPECT_EQ(jpeg.y, c.dotsPerInch);
-        const std::string bmp = write("r.bmp", args);
+        const std::string bmp = writeFile("r.bmp", args);
         EXPECT_EQ(le32(bmp, 38), c.pixelsPerMetre);
         EXPECT_EQ(le32(bmp, 42), c.pixelsPerMetre);
         EXPECT_EQ(decodePng(png), "Hello");
     }
     // What the files have always claimed.
-    EXPECT_EQ(write("96.png", {"--dpi", "96", "Hello"}), write("default.png", {"Hello"}));
+    EXPECT_EQ(writeFile("96.png", {"--dpi", "96", "Hello"}), writeFile("default.png", {"Hello"}));
     for (const char* refused : {"71", "2401", "300.5"})
     {
         EXPECT_EQ(tool({"-o", "x.png", "--dpi", refused, "Hello"}), exitBadOption);
@@ -216,7 +207,7 @@ TEST_F(ToolPictureOptions, XDimensionSetsTheModuleWidthAtTheResolution)
     {
         std::vector<std::string> args = c.args;
         args.push_back("Hello");
-        const GreyPicture picture = readPng(write("x.png", args));
+        const GreyPicture picture = readPng(writeFile("x.png", args));
         EXPECT_EQ(picture.width, c.side) << c.args.at(1);
         EXPECT_EQ(err.str(), c.note);
     }

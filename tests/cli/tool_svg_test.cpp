@@ -62,14 +62,6 @@ std::vector<uint8_t> pathPixels(const std::string& svg, int width, int height)
 class ToolSvg : public Tool
 {
 protected:
-    // Writes the picture of args as name, answering the file's content.
-    std::string write(const std::string& name, std::vector<std::string> args)
-    {
-        const fs::path file = dir / name;
-        args.insert(args.begin(), {"-o", file.string()});
-        EXPECT_EQ(tool(args), exitWritten) << err.str();
-        return readFile(file);
-    }
     // The document drawn by rsvg-convert.
     GreyPicture draw(const std::string& svgName)
     {
@@ -114,7 +106,7 @@ TEST_F(ToolSvg, IsWellFormedXmlWithTheTextEscaped)
     for (const auto& c : cases)
     {
         const std::string name = "escaped" + std::to_string(++n) + ".svg";
-        const std::string svg = write(name, c.args);
+        const std::string svg = writeFile(name, c.args);
         const auto lint = runCommand("xmllint --noout " + quoted(dir / name));
         EXPECT_EQ(lint.exitCode, 0) << lint.output;
         EXPECT_EQ(lint.output, "");
@@ -127,7 +119,7 @@ TEST_F(ToolSvg, PathRunsAreTheDarkModulesOfTheSymbol)
     {
         // A QR Code: 5 pixels a module and 3 modules of quiet zone.
         const std::vector<std::string> matrix = pattern({"Hello"});
-        const std::string svg = write("qr.svg", {"Hello"});
+        const std::string svg = writeFile("qr.svg", {"Hello"});
         const int side = (int(matrix.size()) + 6) * 5;
         EXPECT_EQ(attribute(svg, "svg", "viewBox"),
                   "0 0 " + std::to_string(side) + " " + std::to_string(side));
@@ -144,7 +136,7 @@ TEST_F(ToolSvg, PathRunsAreTheDarkModulesOfTheSymbol)
     {
         // Code 128: 2 pixels a module, 10 modules of quiet zone each side, bars 32 modules high.
         const std::string modules = pattern({"-s", "code128", "Brindle 128"}).at(0);
-        const std::string svg = write("c128.svg", {"-s", "code128", "--no-text", "Brindle 128"});
+        const std::string svg = writeFile("c128.svg", {"-s", "code128", "--no-text", "Brindle 128"});
         const int width = (int(modules.size()) + 20) * 2, height = 64;
         EXPECT_EQ(attribute(svg, "svg", "viewBox"), "0 0 " + std::to_string(width) + " 64");
         const std::vector<uint8_t> covered = pathPixels(svg, width, height);
@@ -179,8 +171,8 @@ TEST_F(ToolSvg, HasTheGeometryOfThePngPicture)
             shown += arg + " ";
         SCOPED_TRACE(shown);
         const std::string name = "same" + std::to_string(++n);
-        const GreyPicture png = readPng(write(name + ".png", args));
-        const std::string svg = write(name + ".svg", args);
+        const GreyPicture png = readPng(writeFile(name + ".png", args));
+        const std::string svg = writeFile(name + ".svg", args);
         ASSERT_GT(png.width, 0);
         EXPECT_EQ(attribute(svg, "svg", "width"), std::to_string(png.width));
         EXPECT_EQ(attribute(svg, "svg", "height"), std::to_string(png.height));
@@ -223,14 +215,14 @@ TEST_F(ToolSvg, HasTheGeometryOfThePngPicture)
 
 TEST_F(ToolSvg, TextIsInTheFamilyAndSizeThePictureDrawsWith)
 {
-    const std::string svg = write("font.svg", {"-s", "code93", "--font-size", "20", "CODE 93"});
+    const std::string svg = writeFile("font.svg", {"-s", "code93", "--font-size", "20", "CODE 93"});
     Font font;
     font.size = 20;
     EXPECT_EQ(attribute(svg, "text", "font-family"), "'" + FontEngine::shared()->resolve(font).family + "'");
     EXPECT_EQ(attribute(svg, "text", "font-size"), std::to_string(FontEngine::emPixels(20)));
     EXPECT_EQ(attribute(svg, "text", "fill"), "#000000");
     const std::string coloured =
-        write("colours.svg", {"-s", "code93", "--color", "1A2B3C", "--background", "F0E0D0", "CODE 93"});
+        writeFile("colours.svg", {"-s", "code93", "--color", "1A2B3C", "--background", "F0E0D0", "CODE 93"});
     EXPECT_EQ(attribute(coloured, "rect", "fill"), "#F0E0D0");
     EXPECT_EQ(attribute(coloured, "path", "fill"), "#1A2B3C");
     EXPECT_EQ(attribute(coloured, "text", "fill"), "#1A2B3C");
@@ -261,7 +253,7 @@ TEST_F(ToolSvg, EveryReadableSymbologyDecodesWhenDrawn)
     for (const auto& c : cases)
     {
         const std::string name = std::string(c.symbology) + ".svg";
-        write(name, {"-s", c.symbology, "--module-width", "3", c.text});
+        writeFile(name, {"-s", c.symbology, "--module-width", "3", c.text});
         EXPECT_EQ(decode(draw(name), c.format), c.read) << c.symbology;
     }
 }
@@ -281,7 +273,7 @@ TEST_F(ToolSvg, GivesItsSizeInMillimetresAtAResolution)
     {
         std::vector<std::string> args = c.resolution;
         args.push_back("Hello");
-        const std::string svg = write("sized.svg", args);
+        const std::string svg = writeFile("sized.svg", args);
         EXPECT_EQ(attribute(svg, "svg", "width"), c.width);
         EXPECT_EQ(attribute(svg, "svg", "height"), c.width);
         EXPECT_EQ(attribute(svg, "svg", "viewBox"), "0 0 135 135");
