@@ -74,9 +74,10 @@ TEST(ApiPictureOptions, SvgQuietZoneAndResolution)
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "brindle-api-svg";
     std::filesystem::create_directories(folder);
     writeBytes(folder / "a.svg", svg.value());
-    ASSERT_EQ(runCommand("xmllint --noout " + quoted((folder / "a.svg").string())).exitCode, 0);
-    ASSERT_EQ(runCommand("rsvg-convert --dpi-x 300 --dpi-y 300 -b white -o " + quoted((folder / "a.png").string()) + " " +
-                         quoted((folder / "a.svg").string()))
+    ASSERT_EQ(runCommand("xmllint --noout " + testing::quoted((folder / "a.svg").string())).exitCode, 0);
+    ASSERT_EQ(runCommand("rsvg-convert --dpi-x 300 --dpi-y 300 -b white -o " +
+                         testing::quoted((folder / "a.png").string()) + " " +
+                         testing::quoted((folder / "a.svg").string()))
                   .exitCode,
               0);
     const std::optional<Picture> drawn = readPng(readBytes(folder / "a.png"));

@@ -196,7 +196,7 @@ TEST_P(EachSymbology, PdfIsAValidDocumentWithTheSymbolOnItsPage)
     ASSERT_TRUE(pdf) << pdf.error().message;
     const fs::path file = temp.file("symbol.pdf");
     writeBytes(file, pdf.value());
-    const CommandResult check = runCommand("qpdf --check " + quoted(file.string()));
+    const CommandResult check = runCommand("qpdf --check " + testing::quoted(file.string()));
     EXPECT_EQ(check.exitCode, 0) << check.output;
     if (!c.format)
         return;
@@ -229,8 +229,9 @@ TEST_P(EachSymbology, PngIsTheToolsForTheSameOptions)
     for (const auto& [given, arguments] : variants)
     {
         const fs::path file = temp.file("tool.png");
-        const CommandResult run = runCommand(quoted(program) + " -s " + c.name + arguments + " -o " +
-                                             quoted(file.string()) + " -- " + quoted(c.text));
+        const CommandResult run =
+            runCommand(testing::quoted(program) + " -s " + c.name + arguments + " -o " +
+                       testing::quoted(file.string()) + " -- " + testing::quoted(c.text));
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const Result<std::vector<std::uint8_t>> png = encodePng(c.text, given);
         ASSERT_TRUE(png);
@@ -277,9 +278,9 @@ TEST(Library, EncryptsAPdfWithThePasswordsGiven)
     ASSERT_TRUE(document) << document.error().message;
     const fs::path file = temp.file("locked.pdf");
     writeBytes(file, document.value());
-    EXPECT_NE(runCommand("qpdf --check " + quoted(file.string())).exitCode, 0);
+    EXPECT_NE(runCommand("qpdf --check " + testing::quoted(file.string())).exitCode, 0);
     const CommandResult shown =
-        runCommand("qpdf --password='open sesame' --show-encryption " + quoted(file.string()));
+        runCommand("qpdf --password='open sesame' --show-encryption " + testing::quoted(file.string()));
     EXPECT_EQ(shown.exitCode, 0) << shown.output;
     EXPECT_NE(shown.output.find("print low resolution: allowed"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("modify other: not allowed"), std::string::npos) << shown.output;

@@ -1,9 +1,11 @@
 #pragma once
 
 // Readers we did not write for what the library makes: libpng, libjpeg and zxing-cpp for the
-// pictures, qpdf and pdftoppm for the PDF. The tests include the installed header only.
+// pictures, qpdf and pdftoppm for the PDF. Of the library the tests include the installed header
+// only.
+#include "support/command.h"
+
 #include <brindle/brindle.h>
-#include <sys/wait.h>
 
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
@@ -104,31 +106,8 @@ inline GreyPicture grey(const Picture& picture)
     return result;
 }
 
-struct CommandResult
-{
-    int exitCode = -1;
-    std::string output; // standard output and standard error
-};
-
-inline CommandResult runCommand(const std::string& command)
-{
-    CommandResult result;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
-        result.output.append(buffer, n);
-    const int status = pclose(pipe.release());
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-inline std::string quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
+using testing::CommandResult;
+using testing::runCommand;
 
 inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& path)
 {
@@ -147,9 +126,9 @@ inline std::optional<GreyPicture> drawPdfPage(const std::filesystem::path& pdf,
                                               const std::string& password = {})
 {
     const std::filesystem::path picture = pdf.parent_path() / "page";
-    const std::string options = password.empty() ? "" : " -upw " + quoted(password);
+    const std::string options = password.empty() ? "" : " -upw " + testing::quoted(password);
     if (runCommand("pdftoppm -r 300 -gray -x 0 -y 0 -W 2490 -H 1500 -singlefile" + options + " " +
-                   quoted(pdf.string()) + " " + quoted(picture.string()))
+                   testing::quoted(pdf.string()) + " " + testing::quoted(picture.string()))
             .exitCode != 0)
         return std::nullopt;
     const std::vector<std::uint8_t> bytes = readBytes(picture.string() + ".pgm");

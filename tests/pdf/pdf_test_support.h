@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/command.h"
 #include "support/temp_dir.h"
 
 #include "graphics/bitmap.h"
@@ -67,31 +68,9 @@ inline std::string saveToString(PSPDFFile& file)
 // A directory under the system's temporary folder, removed with everything in it.
 using TempDir = brindle::testing::TempDir;
 
-struct CommandResult
-{
-    int exitCode = -1;
-    std::string output; // stdout and stderr
-};
-
-inline CommandResult runCommand(const std::string& command)
-{
-    CommandResult result;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe.get())) > 0)
-        result.output.append(buffer, n);
-    int status = pclose(pipe.release());
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-inline std::string quoted(const std::filesystem::path& path)
-{
-    return "'" + path.string() + "'";
-}
+using brindle::testing::CommandResult;
+using brindle::testing::quoted;
+using brindle::testing::runCommand;
 
 using brindle::testing::readFile;
 
