@@ -4,7 +4,6 @@
 #include "api/utf8.h"
 #include "barcode/symbology/symbology_catalogue.h"
 #include "pdf/pdf_security.h"
-#include "platform/font_engine.h"
 
 #include <algorithm>
 #include <atomic>
@@ -85,7 +84,6 @@ Result<T> withJob(std::string_view utf8Text, const Options& options, Make make)
         std::optional<std::u16string> text = api::utf8ToUtf16(utf8Text, &offset);
         if (!text)
             return malformedUtf8("text", offset);
-        installScreenMetricsOnce(); // opens no font until text is measured
         api::SymbolJob job(options, std::move(*text));
         return make(job);
     });

@@ -12,6 +12,7 @@
 #include "pdf/pdf_report_export_provider.h"
 #include "platform/bar_code_image.h"
 #include "platform/bar_code_svg.h"
+#include "platform/font_engine.h"
 #include "platform/pdf_export.h"
 #include "platform/pdf_font_services.h"
 #include "printing/bar_code_report_link.h"
@@ -153,6 +154,7 @@ void configureBarCode(BarCode& control, const Options& options, const std::u16st
 SymbolJob::SymbolJob(const Options& options, std::u16string text)
     : m_options(options), m_text(std::move(text)), m_entry(&symbologyCatalogue[size_t(options.symbology)])
 {
+    installScreenMetricsOnce(); // opens no font until text is measured
     configureBarCode(m_control, m_options, m_text);
 }
 
@@ -210,13 +212,20 @@ Result<LinearPattern> SymbolJob::linearPattern()
     return result;
 }
 
-Result<Bitmap> SymbolJob::picture()
+std::optional<Error> SymbolJob::sizeAsPicture()
 {
     const Result<Size> size = pictureSize(
         m_options.width ? Size{m_options.width, m_options.height} : m_control.contentSize(), "picture");
     if (!size)
         return size.error();
     m_control.setSize(int32_t(size.value().width), int32_t(size.value().height));
+    return std::nullopt;
+}
+
+Result<Bitmap> SymbolJob::picture()
+{
+    if (std::optional<Error> error = sizeAsPicture())
+        return *error;
     Bitmap bitmap;
     assignTo(m_control, bitmap);
     if (m_control.barCodeErrorType() != BarCodeErrorType::bceNone)
@@ -241,11 +250,8 @@ Result<std::vector<uint8_t>> SymbolJob::image(ImageFormat format)
 
 Result<std::vector<uint8_t>> SymbolJob::svg()
 {
-    const Result<Size> size = pictureSize(
-        m_options.width ? Size{m_options.width, m_options.height} : m_control.contentSize(), "picture");
-    if (!size)
-        return size.error();
-    m_control.setSize(int32_t(size.value().width), int32_t(size.value().height));
+    if (std::optional<Error> error = sizeAsPicture())
+        return *error;
     const std::string document =
         renderBarCodeSvg(m_control, SvgDocumentOptions{m_options.dotsPerInch.value_or(0)});
     if (m_control.barCodeErrorType() != BarCodeErrorType::bceNone)

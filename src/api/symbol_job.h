@@ -8,6 +8,7 @@
 #include "platform/image_file.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     Error textError(BarCodeErrorType error);
 
 private:
+    // Sizes the control as the picture: the options' size, or the natural one.
+    std::optional<Error> sizeAsPicture();
     // Copies the display settings into the symbology's working fields, as a paint would.
     void prepareSymbology();
 

@@ -10,9 +10,7 @@
 #include "cli/verify.h"
 #include "pdf/pdf_security.h"
 #include "platform/atomic_file.h"
-#include "platform/font_engine.h"
 #include "platform/image_file.h"
-#include "platform/pdf_font_services.h"
 #include <brindle/version.h>
 
 #include <fcntl.h>
@@ -74,6 +72,14 @@ int readFile(const std::string& path, std::string& text)
 }
 
 } // namespace
+
+std::string_view withoutByteOrderMark(std::string_view file)
+{
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (file.starts_with(byteOrderMark))
+        file.remove_prefix(byteOrderMark.size());
+    return file;
+}
 
 std::optional<std::string> readAll(const std::string& path, std::istream& in, std::string& error)
 {
@@ -231,12 +237,9 @@ std::optional<std::u16string> readText(const Options& options, std::istream& in,
         err << "brindleqr: " << readError << "\n";
         return std::nullopt;
     }
-    // Editors put a byte order mark in front of UTF-8 files; it marks the file, not the text.
-    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    if (options.textFile && raw->starts_with(byteOrderMark))
-        raw->erase(0, byteOrderMark.size());
+    const std::string_view given = options.textFile ? withoutByteOrderMark(*raw) : std::string_view(*raw);
     size_t offset = 0;
-    std::optional<std::u16string> text = api::utf8ToUtf16(*raw, &offset);
+    std::optional<std::u16string> text = api::utf8ToUtf16(given, &offset);
     if (!text)
         err << "brindleqr: the text is not valid UTF-8\nbrindleqr: malformed UTF-8 at byte " << offset + 1
             << "\n";
@@ -321,18 +324,10 @@ int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
     if (options.batch)
         return runBatch(options, in, err);
-    installEngine(options.format == OutputFormat::pdf);
     return runLabel(options, in, out, err);
 }
 
 } // namespace
-
-void installEngine(bool pdf)
-{
-    installScreenMetricsOnce(); // opens no font until text is measured
-    if (pdf)
-        installPdfFontServicesOnce();
-}
 
 int runLabel(const Options& options, std::istream& in, std::ostream& out, std::ostream& err)
 {
@@ -429,11 +424,16 @@ brindle::Options libraryOptions(const Options& options)
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
         bool inputIsTerminal)
 {
+    return reportingInternalErrors(err, [&] { return runJob(args, in, out, err, inputIsTerminal); });
+}
+
+int reportingInternalErrors(std::ostream& err, const std::function<int()>& job)
+{
     // Whatever else goes wrong is ours, not the text's or the file's: status 4, never taken for a
     // text that cannot be encoded.
     try
     {
-        return runJob(args, in, out, err, inputIsTerminal);
+        return job();
     }
     catch (const std::bad_alloc&)
     {

@@ -4,8 +4,11 @@
 
 #include "cli/command_line.h"
 
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brindle::cli {
@@ -27,14 +30,15 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 
 // The whole of a file, or of in for "-"; nullopt with a message naming what could not be read.
 std::optional<std::string> readAll(const std::string& path, std::istream& in, std::string& error);
+// The text of a file without the byte order mark editors put in front of UTF-8: it marks the
+// file, not the text.
+std::string_view withoutByteOrderMark(std::string_view file);
 
-// Installs the engine's text metrics, and the PDF font services when pdf: once, before any
-// label is made, since labels made at the same time share them.
-void installEngine(bool pdf);
+// What job answers; an exception that escapes it is said on err as an internal error, status 4.
+int reportingInternalErrors(std::ostream& err, const std::function<int()>& job);
 
 // One label of checked options (no batch): reads the text, makes the symbol and writes it;
-// answers the exit status and says why on err. Safe to run for several labels at once after
-// installEngine.
+// answers the exit status and says why on err. Safe to run for several labels at once.
 int runLabel(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
 
 // The library's options for the symbol and picture the command line asks for.

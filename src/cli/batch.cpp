@@ -198,9 +198,7 @@ std::string fileNamePart(std::string_view text)
 
 std::vector<BatchLine> splitBatch(std::string_view input, bool tsv, std::string_view nameTemplate)
 {
-    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    if (input.starts_with(byteOrderMark))
-        input.remove_prefix(byteOrderMark.size());
+    input = withoutByteOrderMark(input);
     std::vector<BatchLine> lines;
     std::map<std::string, int> firstWithOutput;
     int number = 0;
@@ -262,12 +260,6 @@ int runBatch(const Options& options, std::istream& in, std::ostream& err)
         err << "brindleqr: the batch '" << excerpt(*options.batch) << "' has no lines\n";
         return exitBadOption;
     }
-    const bool anyPdf = options.format ? *options.format == OutputFormat::pdf
-                                       : std::any_of(lines.begin(), lines.end(), [](const BatchLine& line) {
-                                             return formatFromExtension(line.output) == OutputFormat::pdf;
-                                         });
-    installEngine(anyPdf);
-
     std::vector<Outcome> outcomes(lines.size());
     std::mutex mutex;
     std::condition_variable changed;
@@ -288,28 +280,14 @@ int runBatch(const Options& options, std::istream& in, std::ostream& err)
             label.format = formatFromExtension(line.output);
         if (!label.format)
         {
-            outcome = Outcome{exitBadOption,
-                              "brindleqr: cannot tell the format from '" + excerpt(line.output) +
-                                  "': use the extension .png, .jpg, .jpeg, .bmp, .svg or .pdf, or --format\n"};
+            outcome = Outcome{exitBadOption, "brindleqr: " + unknownFormatMessage(line.output) + "\n"};
             return;
         }
         std::ostringstream messages;
         std::ostringstream ignored; // labels write files; nothing goes to standard output
         std::istringstream noInput;
-        try
-        {
-            outcome.status = runLabel(label, noInput, ignored, messages);
-        }
-        catch (const std::bad_alloc&)
-        {
-            outcome.status = exitInternalError;
-            messages << "brindleqr: internal error: out of memory\n";
-        }
-        catch (const std::exception& e)
-        {
-            outcome.status = exitInternalError;
-            messages << "brindleqr: internal error: " << e.what() << "\n";
-        }
+        outcome.status =
+            reportingInternalErrors(messages, [&] { return runLabel(label, noInput, ignored, messages); });
         outcome.messages = messages.str();
     };
     const auto worker = [&] {

@@ -514,8 +514,7 @@ bool Parser::checkCombination()
             return fail("writing to standard output needs --format");
         o.format = formatFromExtension(*o.output);
         if (!o.format)
-            return fail("cannot tell the format from '" + excerpt(*o.output) +
-                        "': use the extension .png, .jpg, .jpeg, .bmp, .svg or .pdf, or --format");
+            return fail(unknownFormatMessage(*o.output));
     }
     if (!checkPdfOptions())
         return false;
@@ -594,8 +593,7 @@ bool Parser::checkBatch()
         if (!o.format)
             o.format = formatFromExtension(*o.output);
         if (!o.format)
-            return fail("cannot tell the format from '" + excerpt(*o.output) +
-                        "': use the extension .png, .jpg, .jpeg, .bmp, .svg or .pdf, or --format");
+            return fail(unknownFormatMessage(*o.output));
     }
     // The lines run at the same time: none of them can read standard input.
     if (o.pdf.userPasswordFile == "-" || o.pdf.ownerPasswordFile == "-")
@@ -608,6 +606,12 @@ bool Parser::checkBatch()
 std::string symbologyNames()
 {
     return namesOf([](const SymbologyEntry&) { return true; });
+}
+
+std::string unknownFormatMessage(std::string_view path)
+{
+    return "cannot tell the format from '" + excerpt(path) +
+           "': use the extension .png, .jpg, .jpeg, .bmp, .svg or .pdf, or --format";
 }
 
 std::optional<OutputFormat> formatFromExtension(std::string_view path)

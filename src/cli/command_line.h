@@ -105,6 +105,8 @@ int moduleWidthForXDimension(double millimetres, int dotsPerInch);
 
 // The output format a file name's extension implies, if any.
 std::optional<OutputFormat> formatFromExtension(std::string_view path);
+// What to say of a path formatFromExtension has no format for.
+std::string unknownFormatMessage(std::string_view path);
 
 std::string usage();
 

@@ -228,8 +228,7 @@ bool verifyPicture(const BarcodeReader& reader, BarCode& control, const Options&
         settings.itfCheckSum = checksum && options.symbology->commandName == "itf";
         // The retail symbologies and Interleaved 2 of 5 read as their digits, check digit and
         // padding included; the others as the data.
-        const bool digits = options.symbology->commandName == "itf" || options.symbology->commandName == "ean8" ||
-                            options.symbology->commandName == "ean13" || options.symbology->commandName.starts_with("upc");
+        const bool digits = options.symbology->correctsText || options.symbology->commandName == "itf";
         expected = toUtf8(digits ? encoded : corrected);
         if (options.symbology->commandName == "itf" && encoded.size() < leastReadableItfDigits)
             settings.format = nullptr;

@@ -123,13 +123,7 @@ void PSPDFPageContent::fill()
 
 void PSPDFPageContent::fillRect(const Rect& rect, Color color)
 {
-    if (rect.isEmpty() || color == clNone)
-        return;
-    if (color == clDefault)
-        color = m_fontColor;
-    selectForeColor(color);
-    writeRectangle(rect);
-    fill();
+    fillRects(std::span<const Rect>(&rect, 1), color);
 }
 
 void PSPDFPageContent::fillRects(std::span<const Rect> rects, Color color)

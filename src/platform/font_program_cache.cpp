@@ -25,8 +25,6 @@ pdf::PSPDFFontProgram FontProgramCache::program(const std::string& file, int ind
                 return entry.data;
     }
     pdf::PSPDFFontProgram data = read();
-    if (!data)
-        data = pdf::makeFontProgram({});
     if (state && m_capacity > 0)
     {
         std::lock_guard lock(m_mutex);

@@ -18,9 +18,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <mutex>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <set>
 #include <span>
 
@@ -206,42 +206,35 @@ pdf::PSPDFFontProgram FreeTypeFontServices::trueTypeData(const Font& font)
 
 pdf::PSPDFFontProgram FreeTypeFontServices::readTrueTypeData(const ResolvedFont& resolved)
 {
-    std::vector<uint8_t> data;
+    pdf::PSPDFFontProgram whole;
     {
         std::lock_guard lock(m_mutex);
         FacePtr face = impl().open(resolved);
         if (!hasTrueTypeOutlines(face.get()))
             return {};
-        if (pdf::PSPDFFontProgram mapped = mapFontFile(resolved.file))
+        whole = mapFontFile(resolved.file);
+        const uint32_t tag = whole ? tableTag(*whole) : 0;
+        if (tag != 0x00010000 && tag != 0x74727565 && tag != 0x74746366)
         {
-            switch (tableTag(*mapped))
-            {
-            case 0x00010000:
-            case 0x74727565: // 'true'
-                return mapped;
-            case 0x74746366: // 'ttcf'
-                // The low 16 bits number the face; the high ones a named instance of a variable font.
-                return pdf::makeFontProgram(pdf::PSTTFFile::extractFace(*mapped, resolved.index & 0xFFFF));
-            default:
-                break; // a compressed web font, which FreeType unpacks
-            }
+            // Not a TrueType file or collection as it lies on disk (a compressed web font, say):
+            // tag 0 is the whole file as FreeType reads it, already unpacked.
+            FT_ULong length = 0;
+            if (FT_Load_Sfnt_Table(face.get(), 0, 0, nullptr, &length) != 0 || length == 0)
+                return {};
+            std::vector<uint8_t> data(length);
+            if (FT_Load_Sfnt_Table(face.get(), 0, 0, data.data(), &length) != 0)
+                throw pdf::PSPDFException("Cannot read the font file \"" + resolved.file + "\"");
+            whole = pdf::makeFontProgram(std::move(data));
         }
-        // Tag 0 is the whole file as FreeType reads it: a collection whole, a compressed web font
-        // already unpacked.
-        FT_ULong length = 0;
-        if (FT_Load_Sfnt_Table(face.get(), 0, 0, nullptr, &length) != 0 || length == 0)
-            return {};
-        data.resize(length);
-        if (FT_Load_Sfnt_Table(face.get(), 0, 0, data.data(), &length) != 0)
-            throw pdf::PSPDFException("Cannot read the font file \"" + resolved.file + "\"");
     }
-    switch (tableTag(data))
+    switch (tableTag(*whole))
     {
     case 0x00010000:
     case 0x74727565: // 'true'
-        return pdf::makeFontProgram(std::move(data));
+        return whole;
     case 0x74746366: // 'ttcf'
-        return pdf::makeFontProgram(pdf::PSTTFFile::extractFace(data, resolved.index & 0xFFFF));
+        // The low 16 bits number the face; the high ones a named instance of a variable font.
+        return pdf::makeFontProgram(pdf::PSTTFFile::extractFace(*whole, resolved.index & 0xFFFF));
     default:
         return {};
     }
