@@ -4,14 +4,18 @@
 #include "barcode/symbology/linear_symbologies.h"
 #include "barcode/symbology/one_dimensional_generator.h"
 #include "cli/excerpt.h"
-#include "cli/reader/reader_module.h"
+#include "cli/reader/reader_protocol.h"
 #include "cli/symbol_modules.h"
 
-#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 #include <vector>
@@ -46,13 +50,6 @@ constexpr ReaderChoice readerChoices[] = {
 
 // zxing-cpp reads Interleaved 2 of 5 from six digits on.
 constexpr size_t leastReadableItfDigits = 6;
-
-void onRead(void* context, const char* format, const char* text, size_t length)
-{
-    auto* reading = static_cast<BarcodeReader::Reading*>(context);
-    reading->format = format ? format : "";
-    reading->text.assign(text, length);
-}
 
 // As zxing-cpp weighs the channels.
 std::vector<uint8_t> luminance(const Bitmap& picture)
@@ -155,50 +152,137 @@ std::string quoted(const std::string& text)
 
 } // namespace
 
-std::string BarcodeReader::modulePath()
+std::string BarcodeReader::programPath()
 {
     std::string program(4096, '\0');
     const ssize_t length = readlink("/proc/self/exe", program.data(), program.size());
     program.resize(length > 0 ? size_t(length) : 0);
     const size_t slash = program.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : program.substr(0, slash);
-    return folder + "/../lib/brindleqr/" BRINDLEQR_READER_MODULE;
+    return folder + "/../lib/brindleqr/" BRINDLEQR_READER_PROGRAM;
 }
 
 std::unique_ptr<BarcodeReader> BarcodeReader::load(std::ostream& err)
 {
-    const std::string path = modulePath();
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module)
+    std::string path = programPath();
+    if (access(path.c_str(), X_OK) != 0)
     {
-        const char* reason = dlerror();
-        err << "brindleqr: internal error: --verify needs the barcode reader module, which cannot be loaded: "
-            << (reason ? reason : path) << "\n";
+        err << "brindleqr: internal error: --verify needs the barcode reader, which cannot be run: " << path
+            << ": " << std::strerror(errno) << "\n";
         return nullptr;
     }
-    void* entry = dlsym(module, BRINDLEQR_READ_FUNCTION);
-    if (!entry)
-    {
-        dlclose(module);
-        err << "brindleqr: internal error: " << path << " is not the barcode reader module of this version\n";
-        return nullptr;
-    }
-    return std::unique_ptr<BarcodeReader>(new BarcodeReader(module, entry));
+    return std::unique_ptr<BarcodeReader>(new BarcodeReader(std::move(path)));
 }
 
-BarcodeReader::~BarcodeReader()
+namespace {
+
+// A socket closed on every path out.
+struct Descriptor
 {
-    dlclose(m_module);
+    int fd = -1;
+    ~Descriptor() { reset(); }
+    void reset()
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+};
+
+bool sendAll(int fd, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        // MSG_NOSIGNAL: a reader that ends early is an error to report, not a SIGPIPE that kills
+        // the tool with its temporary file left behind.
+        const ssize_t sent = send(fd, bytes, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        bytes += sent;
+        size -= size_t(sent);
+    }
+    return true;
 }
+
+BarcodeReader::Reading failed(std::string why)
+{
+    BarcodeReader::Reading reading;
+    reading.result = -1;
+    reading.text = std::move(why);
+    return reading;
+}
+
+} // namespace
 
 BarcodeReader::Reading BarcodeReader::read(const Bitmap& picture, const Settings& settings) const
 {
     const std::vector<uint8_t> grey = luminance(picture);
-    const BrindleqrReadRequest request{
-        grey.data(),     picture.width(),         picture.height(),        picture.width(),
-        settings.format, settings.code39Extended, settings.code39CheckSum, settings.itfCheckSum};
+    const std::string request = std::string(BRINDLEQR_READ_REQUEST) + " " + settings.format + " " +
+                                std::to_string(picture.width()) + " " + std::to_string(picture.height()) + " " +
+                                (settings.code39Extended ? "1 " : "0 ") + (settings.code39CheckSum ? "1 " : "0 ") +
+                                (settings.itfCheckSum ? "1" : "0") + "\n";
+
+    // One socket pair carries the request in and the answer out. Close-on-exec keeps it out of
+    // readers other threads of a batch start meanwhile; the reader gets its end as standard
+    // input and output, and nothing else of ours.
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        return failed(std::string("no socket for the reader: ") + std::strerror(errno));
+    Descriptor ours{pair[0]};
+    Descriptor theirs{pair[1]};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, theirs.fd, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, theirs.fd, STDOUT_FILENO);
+    char* const argv[] = {const_cast<char*>(m_program.c_str()), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, m_program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return failed(m_program + " cannot be run: " + std::strerror(spawned));
+    theirs.reset();
+
+    const bool sent = sendAll(ours.fd, request.data(), request.size()) && sendAll(ours.fd, grey.data(), grey.size());
+    shutdown(ours.fd, SHUT_WR);
+    std::string answer;
+    char buffer[4096];
+    for (;;)
+    {
+        const ssize_t got = ::read(ours.fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        answer.append(buffer, size_t(got));
+    }
+    ours.reset();
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return failed(m_program + (WIFSIGNALED(status) ? " ended by signal " + std::to_string(WTERMSIG(status))
+                                                       : " ended with status " + std::to_string(WEXITSTATUS(status))));
+    const size_t newline = answer.find('\n');
+    if (newline == std::string::npos)
+        return failed(m_program + (sent ? " gave no answer" : " stopped reading the picture"));
+    const std::string head = answer.substr(0, newline);
     Reading reading;
-    reading.result = reinterpret_cast<BrindleqrReadFunction>(m_entry)(&request, onRead, &reading);
+    reading.text = answer.substr(newline + 1);
+    if (head == "0")
+        reading.result = 0;
+    else if (head == "-1")
+        reading.result = -1;
+    else if (head.starts_with("1 "))
+    {
+        reading.result = 1;
+        reading.format = head.substr(2);
+    }
+    else
+        return failed(m_program + " gave an answer this version does not understand");
     return reading;
 }
 

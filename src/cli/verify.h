@@ -10,16 +10,13 @@
 
 namespace brindle::cli {
 
-// The reader --verify reads pictures back with: zxing-cpp, in a module of its own that is loaded
+// The reader --verify reads pictures back with: zxing-cpp, in a program of its own that is run
 // from lib/brindleqr/ beside the program's folder only when it is asked for.
 class BarcodeReader
 {
 public:
-    // nullptr after saying on err why the module cannot be used.
+    // nullptr after saying on err why the reader cannot be run.
     static std::unique_ptr<BarcodeReader> load(std::ostream& err);
-    ~BarcodeReader();
-    BarcodeReader(const BarcodeReader&) = delete;
-    BarcodeReader& operator=(const BarcodeReader&) = delete;
 
     struct Reading
     {
@@ -34,16 +31,16 @@ public:
         bool code39CheckSum = false;
         bool itfCheckSum = false;
     };
+    // Runs the reader on the picture; safe to call from several threads at once.
     Reading read(const Bitmap& picture, const Settings& settings) const;
 
-    // Where the module is looked for.
-    static std::string modulePath();
+    // Where the reader is looked for.
+    static std::string programPath();
 
 private:
-    explicit BarcodeReader(void* module, void* entry) : m_module(module), m_entry(entry) {}
+    explicit BarcodeReader(std::string program) : m_program(std::move(program)) {}
 
-    void* m_module;
-    void* m_entry;
+    std::string m_program;
 };
 
 // Reads the symbol back from picture, which the options made from the control: true when it

@@ -7,7 +7,15 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <vector>
+
+// Weak, so that a statically linked program that links nothing else of the name services goes
+// without them: their modules (systemd, LDAP, ...) are shared libraries that only a C library of
+// the very version the program was linked with could load into it safely, and after an upgrade of
+// the system's C library that is no longer the one installed. Such a program reads the password
+// file instead.
+#pragma weak getpwuid_r
 
 namespace brindle::pdf {
 
@@ -90,8 +98,40 @@ constexpr int32_t storedKeyLength128 = 1;
 
 } // namespace
 
+std::u16string loginNameFromPasswordFile(const char* path, uid_t user)
+{
+    std::FILE* file = std::fopen(path, "re");
+    if (!file)
+        return {};
+    std::vector<char> buffer(4096);
+    passwd entry{};
+    passwd* found = nullptr;
+    std::u16string name;
+    for (;;)
+    {
+        const int error = fgetpwent_r(file, &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (size_t(1) << 20))
+        {
+            // fgetpwent_r has stepped back over the line that did not fit.
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || found == nullptr)
+            break;
+        if (found->pw_uid == user && found->pw_name != nullptr)
+        {
+            name = fromUtf8(found->pw_name);
+            break;
+        }
+    }
+    std::fclose(file);
+    return name;
+}
+
 std::u16string systemLoginName()
 {
+    if (getpwuid_r == nullptr)
+        return loginNameFromPasswordFile("/etc/passwd", geteuid());
     long bufferSize = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(bufferSize > 0 ? size_t(bufferSize) : 1024);
     passwd entry{};

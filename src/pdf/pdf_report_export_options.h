@@ -4,6 +4,8 @@
 #include "printing/page_range.h"
 #include "printing/report_link.h"
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,9 +17,12 @@ class IniText;
 
 namespace brindle::pdf {
 
-// The login name of the user running the program, from the system's user database; empty when
-// the database has no entry for the user.
+// The login name of the user running the program, from the system's user database (a statically
+// linked program reads only the password file); empty when there is no entry for the user.
 std::u16string systemLoginName();
+// The name of the first entry for user in a file of the password file's form; empty when there is
+// none or the file cannot be read.
+std::u16string loginNameFromPasswordFile(const char* path, uid_t user);
 
 // What a PDF export writes: document information, compression, fonts, security and the pages.
 // Every report link owns one (attached as its PDF export options); each export copies it.

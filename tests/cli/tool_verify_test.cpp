@@ -1,5 +1,5 @@
 // --verify: the written picture read back by zxing-cpp, or measured where zxing-cpp reads no such
-// symbol, and the reader module loaded only then.
+// symbol, and the reader run only then.
 #include "tool_fixture.h"
 
 #include "api/symbol_job.h"
@@ -148,7 +148,7 @@ TEST_F(ToolVerify, OtherStatusesStayAsTheyWere)
     EXPECT_EQ(tool({"--verify", "-o", (dir / "missing" / "a.png").string(), "Hello"}), exitCannotWrite);
     EXPECT_FALSE(fs::exists(file));
 
-    // Without its reader module beside it, the program says so before writing anything.
+    // Without its reader beside it, the program says so before writing anything.
     const std::string program = testing::programPath();
     ASSERT_FALSE(program.empty()) << "brindleqr not found: set BRINDLEQR";
     fs::create_directory(dir / "bin");
@@ -156,10 +156,32 @@ TEST_F(ToolVerify, OtherStatusesStayAsTheyWere)
     const auto alone =
         runCommand(quoted(dir / "bin" / "brindleqr") + " --verify -o " + quoted(file) + " Hello");
     EXPECT_EQ(alone.exitCode, exitInternalError);
-    EXPECT_EQ(alone.output.rfind("brindleqr: internal error: --verify needs the barcode reader module", 0),
+    EXPECT_EQ(alone.output.rfind("brindleqr: internal error: --verify needs the barcode reader, which cannot be run", 0),
               0u)
         << alone.output;
     EXPECT_FALSE(fs::exists(file));
+
+    // A reader that fails, dies or answers nonsense is an internal error that says so.
+    fs::create_directories(dir / "lib" / "brindleqr");
+    const fs::path fake = dir / "lib" / "brindleqr" / "brindleqr-reader";
+    const std::vector<std::pair<std::string, std::string>> readers = {
+        {"exit 3", "ended with status 3"},
+        {"kill -9 $$", "ended by signal 9"},
+        {"cat >/dev/null; printf 'maybe\\n'", "gave an answer this version does not understand"},
+        {"printf -- '-1\\nno memory'", "the barcode reader failed: no memory"},
+    };
+    for (const auto& [script, said] : readers)
+    {
+        {
+            std::ofstream out(fake);
+            out << "#!/bin/sh\n" << script << "\n";
+        }
+        fs::permissions(fake, fs::perms::owner_all);
+        const auto run =
+            runCommand(quoted(dir / "bin" / "brindleqr") + " --verify -o " + quoted(file) + " Hello");
+        EXPECT_EQ(run.exitCode, exitInternalError) << script;
+        EXPECT_NE(run.output.find(said), std::string::npos) << script << ": " << run.output;
+    }
 }
 
 // The tool starts as fast as it did: zxing-cpp is neither linked nor loaded unless --verify asks.

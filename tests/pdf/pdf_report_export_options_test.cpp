@@ -5,6 +5,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <vector>
+
 namespace brindle::pdf {
 namespace {
 
@@ -94,6 +99,31 @@ TEST(PSPDFReportExportOptionsTest, SystemLoginNameIsTheEffectiveUsersEntry)
     const std::string name = entry->pw_name;
     EXPECT_EQ(systemLoginName(), std::u16string(name.begin(), name.end()));
     EXPECT_EQ(PSPDFReportExportOptions().creator(), systemLoginName());
+}
+
+// What a statically linked program reads instead of the name services.
+TEST(PSPDFReportExportOptionsTest, LoginNameFromAPasswordFile)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("passwd-" + std::to_string(getpid()));
+    {
+        std::ofstream out(file);
+        out << "root:x:0:0:root:/root:/bin/bash\n"
+            << "not an entry\n"
+            << "wide:x:1000:1000:" << std::string(10000, 'g') << ":/home/wide:/bin/sh\n"
+            << "ren\xC3\xA9:x:1001:1001::/home/r:/bin/sh\n"
+            << "again:x:1001:1001::/home/a:/bin/sh\n";
+    }
+    const std::vector<std::pair<uid_t, std::u16string>> cases = {
+        {0, u"root"},
+        {1000, u"wide"},      // an entry longer than the first buffer
+        {1001, u"ren\u00E9"}, // the first of two entries, from UTF-8
+        {4242, u""},
+    };
+    for (const auto& [user, name] : cases)
+        EXPECT_EQ(loginNameFromPasswordFile(file.c_str(), user), name) << user;
+    std::filesystem::remove(file);
+    EXPECT_EQ(loginNameFromPasswordFile(file.c_str(), 0), u"");
 }
 
 PSPDFReportExportOptions everythingChanged()
