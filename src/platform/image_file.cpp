@@ -39,48 +39,141 @@ uint32_t pixelsPerMetre(int dotsPerInch)
 }
 
 // --- PNG ------------------------------------------------------------------------------------
-// libpng reports errors by longjmp; the frames it jumps over are its own and runPng's, which
-// holds nothing that needs destroying.
+// Written here on zlib rather than through libpng's writer: the rows are filtered in a way known
+// in advance, and how they are deflated is chosen for them (see PngDeflater).
 
-struct PngOutput
+// PNG's colour types.
+constexpr uint8_t kPngGrey = 0;
+constexpr uint8_t kPngRgb = 2;
+constexpr uint8_t kPngPalette = 3;
+// And its filters.
+constexpr uint8_t kPngFilterNone = 0;
+constexpr uint8_t kPngFilterUp = 2;
+
+struct PngColour
 {
-    std::vector<uint8_t> bytes;
-    char error[256] = {};
+    uint8_t red, green, blue;
 };
 
-struct PngWriter
+void putBe32(uint8_t* p, uint32_t v)
 {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ~PngWriter() { png_destroy_write_struct(&png, &info); }
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+// A chunk: length, type, data and the CRC of type and data.
+void appendPngChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t size)
+{
+    if (size > 0x7FFFFFFF)
+        throw std::invalid_argument("a PNG chunk cannot hold " + std::to_string(size) + " bytes");
+    uint8_t head[8];
+    putBe32(head, uint32_t(size));
+    std::memcpy(head + 4, type, 4);
+    out.insert(out.end(), head, head + 8);
+    out.insert(out.end(), data, data + size);
+    uLong crc = crc32(0, head + 4, 4);
+    // zlib's crc32 takes an unsigned int length.
+    for (size_t done = 0; done < size;)
+    {
+        const size_t part = std::min<size_t>(size - done, 1u << 30);
+        crc = crc32(crc, data + done, uInt(part));
+        done += part;
+    }
+    uint8_t tail[4];
+    putBe32(tail, uint32_t(crc));
+    out.insert(out.end(), tail, tail + 4);
+}
+
+// The zlib stream of a PNG's filtered rows. Its window and hash table are sized to the data, so
+// that a small symbol does not clear and fill a quarter of a megabyte of zlib's tables; most of
+// its time went there. Long stretches of repeated rows, which the Up filter turns into zeros (the
+// bars of a linear symbol), can be run-length coded: lazy matching spends as long on them as on
+// the rest of the picture and finds nothing better.
+class PngDeflater
+{
+public:
+    PngDeflater(size_t totalBytes, int level) : m_level(level)
+    {
+        int windowBits = 9;
+        while (windowBits < 15 && (size_t(1) << windowBits) < totalBytes)
+            ++windowBits;
+        const int memoryLevel = std::clamp(windowBits - 7, 1, 8);
+        const int result = deflateInit2(&m_stream, level, Z_DEFLATED, windowBits, memoryLevel, Z_DEFAULT_STRATEGY);
+        if (result == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        if (result != Z_OK)
+            throw std::runtime_error("PNG encoding failed: zlib cannot start");
+        m_out.resize(std::min<size_t>(totalBytes / 4 + 1024, size_t(1) << 20));
+        m_stream.next_out = m_out.data();
+        m_stream.avail_out = uInt(m_out.size());
+    }
+    ~PngDeflater() { deflateEnd(&m_stream); }
+    PngDeflater(const PngDeflater&) = delete;
+    PngDeflater& operator=(const PngDeflater&) = delete;
+
+    void write(const uint8_t* data, size_t size)
+    {
+        while (size > 0)
+        {
+            const size_t part = std::min<size_t>(size, 1u << 30);
+            m_stream.next_in = const_cast<Bytef*>(data);
+            m_stream.avail_in = uInt(part);
+            pump(Z_NO_FLUSH);
+            data += part;
+            size -= part;
+        }
+    }
+    // Run-length coding for the rows that follow, or back to the level given.
+    void runLengths(bool on)
+    {
+        if (on == m_runLengths)
+            return;
+        m_runLengths = on;
+        // Z_BUF_ERROR: too little room to finish the block so far; the parameters are unchanged.
+        int result;
+        while ((result = deflateParams(&m_stream, on ? 1 : m_level, on ? Z_RLE : Z_DEFAULT_STRATEGY)) == Z_BUF_ERROR)
+            grow();
+        if (result != Z_OK)
+            throw std::runtime_error("PNG encoding failed: zlib refused new parameters");
+    }
+    std::vector<uint8_t> finish()
+    {
+        pump(Z_FINISH);
+        m_out.resize(m_stream.total_out);
+        return std::move(m_out);
+    }
+
+private:
+    void grow()
+    {
+        const size_t used = m_stream.total_out;
+        m_out.resize(m_out.size() + std::max<size_t>(m_out.size(), 64 * 1024));
+        m_stream.next_out = m_out.data() + used;
+        m_stream.avail_out = uInt(std::min<size_t>(m_out.size() - used, 1u << 30));
+    }
+    void pump(int flush)
+    {
+        for (;;)
+        {
+            if (m_stream.avail_out == 0)
+                grow();
+            const int result = deflate(&m_stream, flush);
+            if (result == Z_STREAM_END)
+                return;
+            if (result != Z_OK && result != Z_BUF_ERROR)
+                throw std::runtime_error("PNG encoding failed: zlib failed");
+            if (flush != Z_FINISH && m_stream.avail_in == 0 && m_stream.avail_out != 0)
+                return;
+        }
+    }
+
+    z_stream m_stream{};
+    std::vector<uint8_t> m_out;
+    int m_level;
+    bool m_runLengths = false;
 };
-
-void onPngError(png_structp png, png_const_charp message)
-{
-    auto* out = static_cast<PngOutput*>(png_get_error_ptr(png));
-    std::snprintf(out->error, sizeof out->error, "%s", message ? message : "unknown error");
-    png_longjmp(png, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
-
-void onPngWrite(png_structp png, png_bytep data, size_t length)
-{
-    auto* out = static_cast<PngOutput*>(png_get_io_ptr(png));
-    bool stored = true;
-    try
-    {
-        out->bytes.insert(out->bytes.end(), data, data + length);
-    }
-    catch (const std::bad_alloc&)
-    {
-        stored = false;
-    }
-    if (!stored)
-        png_error(png, "out of memory");
-}
-
-void onPngFlush(png_structp) {}
 
 // A barcode picture has few colours: the bars and the background, and with its text the blends
 // between them that smoothing draws. Written with one small sample for each of those colours, it
@@ -138,9 +231,9 @@ private:
 // the sample written for it (its palette index or grey level).
 struct PngLayout
 {
-    int colourType = PNG_COLOR_TYPE_RGB;
+    uint8_t colourType = kPngRgb;
     int bitDepth = 8;
-    std::vector<png_color> palette;
+    std::vector<PngColour> palette;
     std::vector<uint8_t> samples; // by position in the colour table
     size_t rowBytes = 0;
 };
@@ -220,30 +313,29 @@ PngLayout choosePngLayout(const Bitmap& bitmap, const std::vector<uint8_t>& repe
             std::all_of(colours.begin(), colours.end(), [](Color c) { return c == clBlack || c == clWhite; });
         if (count <= 2 && blackAndWhite)
         {
-            layout.colourType = PNG_COLOR_TYPE_GRAY;
+            layout.colourType = kPngGrey;
             layout.bitDepth = 1;
             for (Color c : colours)
                 layout.samples.push_back(c == clBlack ? 0 : 1);
         }
         else if (grey && count > 16)
         {
-            layout.colourType = PNG_COLOR_TYPE_GRAY;
+            layout.colourType = kPngGrey;
             for (Color c : colours)
                 layout.samples.push_back(redOf(c));
         }
         else
         {
-            layout.colourType = PNG_COLOR_TYPE_PALETTE;
+            layout.colourType = kPngPalette;
             layout.bitDepth = count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8;
             for (size_t i = 0; i < count; ++i)
             {
-                layout.palette.push_back(
-                    png_color{redOf(colours[i]), greenOf(colours[i]), blueOf(colours[i])});
+                layout.palette.push_back(PngColour{redOf(colours[i]), greenOf(colours[i]), blueOf(colours[i])});
                 layout.samples.push_back(uint8_t(i));
             }
         }
     }
-    const int channels = layout.colourType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    const int channels = layout.colourType == kPngRgb ? 3 : 1;
     layout.rowBytes = (size_t(bitmap.width()) * size_t(channels * layout.bitDepth) + 7) / 8;
     return layout;
 }
@@ -307,66 +399,55 @@ void packRow(const uint8_t* pixels, int width, const PngLayout& layout, const Co
     packer.finish();
 }
 
-// row: room for one row of samples; unused for RGB. Nothing with a destructor may be created here,
-// since libpng reports errors by a long jump back to the setjmp.
-bool runPng(PngWriter& writer, PngOutput& out, const Bitmap& bitmap, const PngLayout& layout,
-            const ColourTable& table, const std::vector<uint8_t>& repeats, uint8_t* row, uint32_t resolution)
+// The rows' zlib stream. A repeated row goes in as Up, all zeros; any other row of samples or
+// indices unfiltered, which compresses better on them than Up, Sub or a choice per row and costs
+// nothing to make; a row of RGB as Up, which suits gradients too.
+std::vector<uint8_t> deflatePngRows(const Bitmap& bitmap, const PngLayout& layout, const ColourTable& table,
+                                    const std::vector<uint8_t>& repeats)
 {
-    if (setjmp(png_jmpbuf(writer.png)))
-        return false;
-    png_set_write_fn(writer.png, &out, onPngWrite, onPngFlush);
-    png_set_IHDR(writer.png, writer.info, png_uint_32(bitmap.width()), png_uint_32(bitmap.height()),
-                 layout.bitDepth, layout.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!layout.palette.empty())
-        png_set_PLTE(writer.png, writer.info, layout.palette.data(), int(layout.palette.size()));
-    const bool rgb = layout.colourType == PNG_COLOR_TYPE_RGB;
-    if (rgb)
+    const bool rgb = layout.colourType == kPngRgb;
+    const size_t height = size_t(bitmap.height());
+    // Below 8 bits a row is a few bytes, so the longer search of level 8 stays cheap: on a
+    // version 40 QR Code it saves 2% over the default level 6; level 9 saves 0.6% more for
+    // twice the time again.
+    PngDeflater deflater((layout.rowBytes + 1) * height, layout.bitDepth < 8 ? 8 : 6);
+    // A stretch of repeated rows is run-length coded when it is a quarter of the picture or more:
+    // the bars of a linear symbol are, the rows of a module never are, and each switch costs a
+    // block.
+    const size_t longRun = std::max<size_t>(32, height / 4);
+    std::vector<uint8_t> row(layout.rowBytes + 1, 0);
+    std::vector<uint8_t> zeros(layout.rowBytes + 1, 0);
+    zeros[0] = kPngFilterUp;
+    row[0] = rgb ? kPngFilterUp : kPngFilterNone;
+    for (size_t y = 0; y < height;)
     {
-        // Repeated rows turn into zeros under Up, which suits gradients too; trying every filter
-        // on every row costs more than the rest of drawing and saving a symbol.
-        png_set_filter(writer.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    }
-    else
-    {
-        // A repeated row goes in as Up, all zeros, and any other row unfiltered: on samples and
-        // indices that compresses better than Up, Sub or libpng's choice on every row, and unlike
-        // libpng's choice it costs nothing to make. Both filters are set from the start, so that
-        // libpng keeps the row above for Up.
-        png_set_filter(writer.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_UP);
-        // Below 8 bits a row is a few bytes, so the longer search of level 8 stays cheap: on a
-        // version 40 QR Code it saves 2% over the default level 6 for twice the time, still a
-        // third of what 8-bit grey took at level 6; level 9 saves 0.7% more for twice as long
-        // again. There zlib's default strategy does 0.4% better than the one libpng picks for
-        // filtered rows, which in turn does up to 1.5% better on 8-bit samples.
-        if (layout.bitDepth < 8)
+        if (y > 0 && repeats[y])
         {
-            png_set_compression_level(writer.png, 8);
-            png_set_compression_strategy(writer.png, Z_DEFAULT_STRATEGY);
-        }
-    }
-    // One IDAT chunk for a typical symbol rather than one every 8 KiB.
-    png_set_compression_buffer_size(writer.png, kPngChunkBytes);
-    png_set_pHYs(writer.png, writer.info, resolution, resolution, PNG_RESOLUTION_METER);
-    png_write_info(writer.png, writer.info);
-    for (int y = 0; y < bitmap.height(); ++y)
-    {
-        if (rgb)
-        {
-            png_write_row(writer.png, bitmap.row(y));
+            size_t end = y;
+            while (end < height && repeats[end])
+                ++end;
+            const bool runLengths = end - y >= longRun;
+            deflater.runLengths(runLengths);
+            for (; y < end; ++y)
+                deflater.write(zeros.data(), zeros.size());
+            deflater.runLengths(false);
             continue;
         }
-        // The first row goes with both filters set, which libpng needs to start keeping rows; the
-        // row above it counts as zeros, so both give it the same bytes.
-        if (y > 0)
-            png_set_filter(writer.png, PNG_FILTER_TYPE_BASE,
-                           repeats[size_t(y)] ? PNG_FILTER_UP : PNG_FILTER_NONE);
-        if (!repeats[size_t(y)])
-            packRow(bitmap.row(y), bitmap.width(), layout, table, row);
-        png_write_row(writer.png, row);
+        const uint8_t* pixels = bitmap.row(int(y));
+        if (!rgb)
+            packRow(pixels, bitmap.width(), layout, table, row.data() + 1);
+        else if (y == 0)
+            std::memcpy(row.data() + 1, pixels, layout.rowBytes); // the row above counts as zeros
+        else
+        {
+            const uint8_t* above = bitmap.row(int(y) - 1);
+            for (size_t i = 0; i < layout.rowBytes; ++i)
+                row[i + 1] = uint8_t(pixels[i] - above[i]);
+        }
+        deflater.write(row.data(), row.size());
+        ++y;
     }
-    png_write_end(writer.png, nullptr);
-    return true;
+    return deflater.finish();
 }
 
 // --- JPEG -----------------------------------------------------------------------------------
@@ -560,21 +641,41 @@ Bitmap decodeBmp(std::span<const uint8_t> bytes)
 std::vector<uint8_t> encodePng(const Bitmap& bitmap, int dotsPerInch)
 {
     requireEncodable(bitmap, "PNG", dotsPerInch);
-    PngOutput out;
-    PngWriter writer;
-    writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, onPngError, onPngWarning);
-    if (!writer.png)
-        throw std::bad_alloc();
-    writer.info = png_create_info_struct(writer.png);
-    if (!writer.info)
-        throw std::bad_alloc();
     const std::vector<uint8_t> repeats = repeatedRows(bitmap);
     ColourTable table;
     const PngLayout layout = choosePngLayout(bitmap, repeats, table);
-    std::vector<uint8_t> row(layout.colourType == PNG_COLOR_TYPE_RGB ? 0 : layout.rowBytes);
-    if (!runPng(writer, out, bitmap, layout, table, repeats, row.data(), pixelsPerMetre(dotsPerInch)))
-        throw std::runtime_error(std::string("PNG encoding failed: ") + out.error);
-    return std::move(out.bytes);
+    const std::vector<uint8_t> data = deflatePngRows(bitmap, layout, table, repeats);
+
+    std::vector<uint8_t> out;
+    out.reserve(data.size() + 128 + layout.palette.size() * 3);
+    static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
+    uint8_t header[13];
+    putBe32(header, uint32_t(bitmap.width()));
+    putBe32(header + 4, uint32_t(bitmap.height()));
+    header[8] = uint8_t(layout.bitDepth);
+    header[9] = layout.colourType;
+    header[10] = 0; // deflate
+    header[11] = 0; // adaptive filtering
+    header[12] = 0; // not interlaced
+    appendPngChunk(out, "IHDR", header, sizeof header);
+    if (!layout.palette.empty())
+    {
+        std::vector<uint8_t> palette;
+        for (const PngColour& c : layout.palette)
+            palette.insert(palette.end(), {c.red, c.green, c.blue});
+        appendPngChunk(out, "PLTE", palette.data(), palette.size());
+    }
+    uint8_t resolution[9];
+    putBe32(resolution, pixelsPerMetre(dotsPerInch));
+    putBe32(resolution + 4, pixelsPerMetre(dotsPerInch));
+    resolution[8] = 1; // per metre
+    appendPngChunk(out, "pHYs", resolution, sizeof resolution);
+    // One IDAT chunk for a typical symbol.
+    for (size_t done = 0; done < data.size(); done += kPngChunkBytes)
+        appendPngChunk(out, "IDAT", data.data() + done, std::min(data.size() - done, kPngChunkBytes));
+    appendPngChunk(out, "IEND", nullptr, 0);
+    return out;
 }
 
 std::vector<uint8_t> encodeJpeg(const Bitmap& bitmap, int quality, int dotsPerInch)

@@ -190,6 +190,72 @@ TEST(ImageFileTest, PngKeepsEveryPixelInTheSmallestFormThatHoldsTheColours)
     }
 }
 
+// The IDAT chunks of a PNG, by their lengths.
+std::vector<uint32_t> idatLengths(const std::vector<uint8_t>& png)
+{
+    std::vector<uint32_t> lengths;
+    for (size_t at = 8; at + 12 <= png.size();)
+    {
+        const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
+        if (std::memcmp(png.data() + at + 4, "IDAT", 4) == 0)
+            lengths.push_back(length);
+        at += 12 + size_t(length);
+    }
+    return lengths;
+}
+
+// Long stretches of repeated rows, the bars of a linear symbol, are coded differently from the
+// rows around them, and a picture that compresses badly grows the stream and spreads over several
+// chunks: every pixel still reads back.
+TEST(ImageFileTest, PngRowsReadBackWhateverTheirCoding)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Color> colours;
+        int barRows;
+    };
+    const Case cases[] = {
+        {"black and white bars", {clWhite, clBlack}, 150},
+        {"grey bars", distinctColours(40, true), 150},
+        {"colour bars", distinctColours(300, false), 150},
+        {"short bars", {clWhite, clBlack}, 31},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Text-like rows, a stretch of bars, more text-like rows, another stretch of bars.
+        const Bitmap noise = runsOf(c.colours, 97, 20);
+        Bitmap picture(97, 40 + 2 * c.barRows);
+        int y = 0;
+        const auto copyRow = [&picture, &y](const Bitmap& from, int row) {
+            std::memcpy(picture.row(y++), from.row(row), size_t(from.width()) * 3);
+        };
+        for (int stretch = 0; stretch < 2; ++stretch)
+        {
+            for (int row = 0; row < 10; ++row)
+                copyRow(noise, stretch * 10 + row);
+            for (int row = 0; row < c.barRows; ++row)
+                copyRow(noise, 3);
+            for (int row = 0; row < 10; ++row)
+                copyRow(noise, row + 5);
+        }
+        EXPECT_EQ(decodePngAsRgb(encodePng(picture)), picture.pixels());
+    }
+
+    Bitmap noise(300, 300);
+    uint32_t random = 99;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+        {
+            random = random * 1103515245u + 12345u;
+            noise.setPixel(x, y, Color(random >> 8 & 0xFFFFFF));
+        }
+    const std::vector<uint8_t> png = encodePng(noise);
+    EXPECT_GT(idatLengths(png).size(), 1u);
+    EXPECT_EQ(decodePngAsRgb(png), noise.pixels());
+}
+
 struct DecodedJpeg
 {
     int width = 0;
