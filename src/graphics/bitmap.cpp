@@ -1,10 +1,35 @@
 #include "graphics/bitmap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
 namespace brindle {
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// A large picture is written all over as soon as it is made, and faulting its memory in 4 KiB
+// at a time took longer than drawing and compressing a version 40 QR Code. Huge pages cover the
+// aligned 2 MiB stretches of the range; the kernel ignores the advice when it has them disabled.
+void adviseHugePages(uint8_t* data, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+} // namespace
 
 void fillPixels(uint8_t* dest, size_t count, Color color)
 {
@@ -42,6 +67,13 @@ void Bitmap::resize(int width, int height, Color fill)
     std::vector<uint8_t> pattern(rowBytes);
     fillPixels(pattern.data(), size_t(width), fill);
     m_pixels.clear();
+    if (total >= kHugePage && m_pixels.capacity() < total)
+    {
+        // A huge page's worth more than needed, none of it touched, so that aligned stretches
+        // cover the pixels whatever the address the allocator gives.
+        m_pixels.reserve(total + kHugePage);
+        adviseHugePages(m_pixels.data(), m_pixels.capacity());
+    }
     m_pixels.reserve(total);
     for (int y = 0; y < height; ++y)
         m_pixels.insert(m_pixels.end(), pattern.begin(), pattern.end());

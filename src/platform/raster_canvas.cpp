@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -119,18 +120,29 @@ void RunPainter::paint(int32_t top, std::span<const RowRun> runs)
 // whichever rectangle covers it, so they may be painted in any order: they are taken by their
 // top row (a stable counting sort), and those of a row that share their bottom and touch or
 // overlap become one run.
-void fillUnion(Bitmap& bitmap, const std::vector<Rect>& rects, const Rect& bounds, Color color)
+// rects: device rectangles within bounds, none of them empty; toDevice gives each from what the
+// caller holds, so that no copy of them is made.
+template <typename Source, typename ToDevice>
+void fillUnion(Bitmap& bitmap, const Source& rects, ToDevice toDevice, const Rect& bounds, Color color)
 {
     const size_t rows = size_t(bounds.bottom - bounds.top);
     std::vector<size_t> end(rows + 1, 0);
-    for (const Rect& r : rects)
-        ++end[size_t(r.top - bounds.top) + 1];
+    size_t count = 0;
+    for (const auto& source : rects)
+        if (const std::optional<Rect> r = toDevice(source))
+        {
+            ++end[size_t(r->top - bounds.top) + 1];
+            ++count;
+        }
+    if (count == 0)
+        return;
     for (size_t i = 1; i <= rows; ++i)
         end[i] += end[i - 1];
     // Placing moves each row's start to its end.
-    const auto runs = std::make_unique_for_overwrite<RowRun[]>(rects.size());
-    for (const Rect& r : rects)
-        runs[end[size_t(r.top - bounds.top)]++] = RowRun{r.left, r.right, r.bottom};
+    const auto runs = std::make_unique_for_overwrite<RowRun[]>(count);
+    for (const auto& source : rects)
+        if (const std::optional<Rect> r = toDevice(source))
+            runs[end[size_t(r->top - bounds.top)]++] = RowRun{r->left, r->right, r->bottom};
 
     RunPainter painter(bitmap, bounds.right - bounds.left, color);
     const auto byBottomThenLeft = [](const RowRun& a, const RowRun& b) {
@@ -239,18 +251,15 @@ void RasterCanvas::fillRects(std::span<const Rect> rects)
     const Rect clip = intersected(m_state.clip, Rect{0, 0, m_bitmap.width(), m_bitmap.height()});
     if (clip.isEmpty())
         return;
-    std::vector<Rect> device;
-    device.reserve(rects.size());
-    for (const Rect& rect : rects)
-    {
-        if (rect.isEmpty())
-            continue;
-        const Rect r = toDevice(rect, clip);
-        if (!r.isEmpty())
-            device.push_back(r);
-    }
-    if (!device.empty())
-        fillUnion(m_bitmap, device, clip, color);
+    fillUnion(
+        m_bitmap, rects,
+        [this, &clip](const Rect& rect) -> std::optional<Rect> {
+            if (rect.isEmpty())
+                return std::nullopt;
+            const Rect r = toDevice(rect, clip);
+            return r.isEmpty() ? std::nullopt : std::optional<Rect>(r);
+        },
+        clip, color);
 }
 
 void RasterCanvas::blendGlyph(const GlyphImage& glyph, int64_t left, int64_t top, const Rect& deviceClip,

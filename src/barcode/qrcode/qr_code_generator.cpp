@@ -148,8 +148,14 @@ void BarCodeQRCodeGenerator::drawSymbol(const Rect& rect, const std::u16string& 
     const QuietZones zones = quietZones();
     const std::vector<int32_t> x = moduleEdges(float(rect.left) + float(zones.left) * scales[0], scales[0]);
     const std::vector<int32_t> y = moduleEdges(float(rect.top) + float(zones.top) * scales[1], scales[1]);
+    // Reserved exactly: growing by doubling copied and faulted in twice the memory, which on a
+    // version 40 symbol cost more than placing the modules.
+    size_t darkModules = 0;
+    for (size_t column = 0; column < size_t(size); ++column)
+        for (const uint64_t word : matrix.column(int32_t(column)).words)
+            darkModules += size_t(std::popcount(word));
     std::vector<Rect> modules;
-    modules.reserve(size_t(size) * size_t(size) / 2);
+    modules.reserve(darkModules);
     // Column by column, top to bottom, as the painters have always been handed them; the dark
     // modules are found word by word rather than tested one by one.
     for (size_t column = 0; column < size_t(size); ++column)
