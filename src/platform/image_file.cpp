@@ -410,11 +410,23 @@ std::vector<uint8_t> deflatePngRows(const Bitmap& bitmap, const PngLayout& layou
     // Below 8 bits a row is a few bytes, so the longer search of level 8 stays cheap: on a
     // version 40 QR Code it saves 2% over the default level 6; level 9 saves 0.6% more for
     // twice the time again.
-    PngDeflater deflater((layout.rowBytes + 1) * height, layout.bitDepth < 8 ? 8 : 6);
     // A stretch of repeated rows is run-length coded when it is a quarter of the picture or more:
     // the bars of a linear symbol are, the rows of a module never are, and each switch costs a
     // block.
     const size_t longRun = std::max<size_t>(32, height / 4);
+    // Run-length coding looks one byte back, so zlib's window and tables need only cover the
+    // other rows.
+    size_t searchedRows = height;
+    for (size_t y = 1; y < height;)
+    {
+        size_t end = y;
+        while (end < height && repeats[end])
+            ++end;
+        if (end - y >= longRun)
+            searchedRows -= end - y;
+        y = std::max(end, y + 1);
+    }
+    PngDeflater deflater((layout.rowBytes + 1) * searchedRows, layout.bitDepth < 8 ? 8 : 6);
     std::vector<uint8_t> row(layout.rowBytes + 1, 0);
     std::vector<uint8_t> zeros(layout.rowBytes + 1, 0);
     zeros[0] = kPngFilterUp;
