@@ -123,26 +123,22 @@ bool barsMatch(const Bitmap& picture, std::vector<float> widths)
     if (*lightest - *darkest < leastContrast)
         return false;
     const int threshold = (*darkest + *lightest) / 2;
-    const int width = picture.width();
-    const int height = picture.height();
+    const size_t width = size_t(picture.width());
+    const size_t height = size_t(picture.height());
+    // Lines of length pixels, each step pixels apart, the next line from the next first pixel.
     std::vector<uint8_t> line;
-    for (int y = 0; y < height; ++y)
-    {
-        line.resize(size_t(width));
-        for (int x = 0; x < width; ++x)
-            line[size_t(x)] = grey[size_t(y) * size_t(width) + size_t(x)] < threshold;
-        if (lineMatches(line, widths, classes))
-            return true;
-    }
-    for (int x = 0; x < width; ++x)
-    {
-        line.resize(size_t(height));
-        for (int y = 0; y < height; ++y)
-            line[size_t(y)] = grey[size_t(y) * size_t(width) + size_t(x)] < threshold;
-        if (lineMatches(line, widths, classes))
-            return true;
-    }
-    return false;
+    const auto anyLine = [&](size_t lines, size_t length, size_t next, size_t step) {
+        line.resize(length);
+        for (size_t first = 0; first < lines; ++first)
+        {
+            for (size_t i = 0; i < length; ++i)
+                line[i] = grey[first * next + i * step] < threshold;
+            if (lineMatches(line, widths, classes))
+                return true;
+        }
+        return false;
+    };
+    return anyLine(height, width, width, 1) || anyLine(width, height, 1, width);
 }
 
 std::string quoted(const std::string& text)

@@ -416,15 +416,19 @@ std::vector<uint8_t> deflatePngRows(const Bitmap& bitmap, const PngLayout& layou
     const size_t longRun = std::max<size_t>(32, height / 4);
     // Run-length coding looks one byte back, so zlib's window and tables need only cover the
     // other rows.
+    // The end of the stretch of repeated rows from y on; y when row y is not repeated.
+    const auto repeatedUntil = [&repeats, height](size_t y) {
+        while (y < height && repeats[y])
+            ++y;
+        return y;
+    };
     size_t searchedRows = height;
-    for (size_t y = 1; y < height;)
+    for (size_t y = 1; y < height; ++y)
     {
-        size_t end = y;
-        while (end < height && repeats[end])
-            ++end;
+        const size_t end = repeatedUntil(y);
         if (end - y >= longRun)
             searchedRows -= end - y;
-        y = std::max(end, y + 1);
+        y = std::max(end, y);
     }
     PngDeflater deflater((layout.rowBytes + 1) * searchedRows, layout.bitDepth < 8 ? 8 : 6);
     std::vector<uint8_t> row(layout.rowBytes + 1, 0);
@@ -435,9 +439,7 @@ std::vector<uint8_t> deflatePngRows(const Bitmap& bitmap, const PngLayout& layou
     {
         if (y > 0 && repeats[y])
         {
-            size_t end = y;
-            while (end < height && repeats[end])
-                ++end;
+            const size_t end = repeatedUntil(y);
             const bool runLengths = end - y >= longRun;
             deflater.runLengths(runLengths);
             for (; y < end; ++y)

@@ -16,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brindle::testing::readFile;
 
 TEST(BatchNames, TemplatesExpandAndRefuseWhatTheyCannotMean)
 {

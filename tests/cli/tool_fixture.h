@@ -2,6 +2,7 @@
 // and reading back the pictures it writes.
 #pragma once
 
+#include "support/command.h"
 #include "support/temp_dir.h"
 #include "support/tool_process.h"
 
@@ -21,6 +22,11 @@
 #include <vector>
 
 namespace brindle::cli {
+
+// What the tool tests read files and run programs with.
+using brindle::testing::quoted;
+using brindle::testing::readFile;
+using brindle::testing::runCommand;
 
 // A picture in 8-bit grey, rows top to bottom; empty when it could not be read.
 struct GreyPicture

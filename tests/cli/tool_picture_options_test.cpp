@@ -14,10 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brindle::testing::readFile;
-using pdf::test::quoted;
-using pdf::test::runCommand;
-
 // A PNG's pHYs chunk: pixels per metre across and down; 0 when there is none.
 std::pair<uint32_t, uint32_t> pngResolution(const std::string& bytes)
 {

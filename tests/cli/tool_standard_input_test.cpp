@@ -9,7 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brindle::testing::readFile;
 
 class ToolStandardInput : public Tool
 {

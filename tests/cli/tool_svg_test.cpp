@@ -15,10 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brindle::testing::readFile;
-using pdf::test::quoted;
-using pdf::test::runCommand;
-
 // The value of the first attribute name="..." of the first element named element.
 std::string attribute(const std::string& svg, const std::string& element, const std::string& name)
 {

@@ -9,7 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brindle::testing::readFile;
 using Grid = std::vector<std::string>; // rows of '0' and '1', as --format pattern prints a QR Code
 
 std::vector<std::string> linesOf(const std::string& text)

@@ -9,7 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brindle::testing::readFile;
 
 TEST_F(Tool, WritesADecodableQrCodePng)
 {

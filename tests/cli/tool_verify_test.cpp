@@ -13,10 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using brindle::testing::readFile;
-using pdf::test::quoted;
-using pdf::test::runCommand;
-
 class ToolVerify : public Tool
 {
 protected:
