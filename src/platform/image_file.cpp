@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 
 #include <jpeglib.h>
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -399,14 +401,96 @@ void packRow(const uint8_t* pixels, int width, const PngLayout& layout, const Co
     packer.finish();
 }
 
-// The rows' zlib stream. A repeated row goes in as Up, all zeros; any other row of samples or
-// indices unfiltered, which compresses better on them than Up, Sub or a choice per row and costs
-// nothing to make; a row of RGB as Up, which suits gradients too.
+// The rows as they go into the file, one at a time. A repeated row goes in as Up, all zeros; any
+// other row of samples or indices unfiltered, which compresses better on them than Up, Sub or a
+// choice per row and costs nothing to make; a row of RGB as Up, which suits gradients too.
+class PngRowFilter
+{
+public:
+    PngRowFilter(const Bitmap& bitmap, const PngLayout& layout, const ColourTable& table,
+                 const std::vector<uint8_t>& repeats)
+        : m_bitmap(bitmap), m_layout(layout), m_table(table), m_repeats(repeats),
+          m_row(layout.rowBytes + 1, 0), m_zeros(layout.rowBytes + 1, 0)
+    {
+        m_zeros[0] = kPngFilterUp;
+        m_row[0] = layout.colourType == kPngRgb ? kPngFilterUp : kPngFilterNone;
+    }
+
+    size_t bytes() const { return m_row.size(); }
+    bool repeated(size_t y) const { return y > 0 && m_repeats[y]; }
+    // The end of the stretch of repeated rows from y on; y when row y is not repeated.
+    size_t repeatedUntil(size_t y) const
+    {
+        while (y < m_repeats.size() && repeated(y))
+            ++y;
+        return y;
+    }
+    // Row y, filtered; valid until the next call.
+    const uint8_t* row(size_t y)
+    {
+        if (repeated(y))
+            return m_zeros.data();
+        const uint8_t* pixels = m_bitmap.row(int(y));
+        if (m_layout.colourType != kPngRgb)
+            packRow(pixels, m_bitmap.width(), m_layout, m_table, m_row.data() + 1);
+        else if (y == 0)
+            std::memcpy(m_row.data() + 1, pixels, m_layout.rowBytes); // the row above counts as zeros
+        else
+        {
+            const uint8_t* above = m_bitmap.row(int(y) - 1);
+            for (size_t i = 0; i < m_layout.rowBytes; ++i)
+                m_row[i + 1] = uint8_t(pixels[i] - above[i]);
+        }
+        return m_row.data();
+    }
+
+private:
+    const Bitmap& m_bitmap;
+    const PngLayout& m_layout;
+    const ColourTable& m_table;
+    const std::vector<uint8_t>& m_repeats;
+    std::vector<uint8_t> m_row;
+    std::vector<uint8_t> m_zeros;
+};
+
+// Filtered rows of this many bytes and more are compressed whole with libdeflate, which searches
+// them in a fraction of zlib's time and finds a shorter stream: a version 40 QR Code in half the
+// time of zlib's level 8, 2% smaller. Its tables take 650 KB, a large part of what a small symbol
+// costs, so below this zlib streams them with tables sized to the data; far above it, holding all
+// the filtered rows at once would double a large colour picture's memory.
+constexpr size_t kWholeDeflateFrom = 64 * 1024;
+constexpr size_t kWholeDeflateUpTo = size_t(64) << 20;
+
+std::vector<uint8_t> deflateWhole(PngRowFilter& filter, size_t height, int bitDepth)
+{
+    const size_t rowBytes = filter.bytes();
+    std::vector<uint8_t> filtered(rowBytes * height);
+    for (size_t y = 0; y < height; ++y)
+        std::memcpy(filtered.data() + y * rowBytes, filter.row(y), rowBytes);
+    // Below 8 bits a row is a few bytes and the closest search stays cheap; more bits are
+    // colour or smoothed text, where the middle level does nearly as well in far less time.
+    using Compressor = std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)>;
+    Compressor compressor(libdeflate_alloc_compressor(bitDepth < 8 ? 9 : 6), &libdeflate_free_compressor);
+    if (!compressor)
+        throw std::bad_alloc();
+    std::vector<uint8_t> out(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
+    const size_t size =
+        libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(), out.data(), out.size());
+    if (size == 0)
+        throw std::runtime_error("PNG encoding failed: the compressed rows did not fit their bound");
+    out.resize(size);
+    return out;
+}
+
+// The rows' zlib stream.
 std::vector<uint8_t> deflatePngRows(const Bitmap& bitmap, const PngLayout& layout, const ColourTable& table,
                                     const std::vector<uint8_t>& repeats)
 {
-    const bool rgb = layout.colourType == kPngRgb;
+    PngRowFilter filter(bitmap, layout, table, repeats);
     const size_t height = size_t(bitmap.height());
+    if (const size_t total = filter.bytes() * height; total >= kWholeDeflateFrom && total <= kWholeDeflateUpTo)
+        return deflateWhole(filter, height, layout.bitDepth);
+
     // Below 8 bits a row is a few bytes, so the longer search of level 8 stays cheap: on a
     // version 40 QR Code it saves 2% over the default level 6; level 9 saves 0.6% more for
     // twice the time again.
@@ -416,49 +500,27 @@ std::vector<uint8_t> deflatePngRows(const Bitmap& bitmap, const PngLayout& layou
     const size_t longRun = std::max<size_t>(32, height / 4);
     // Run-length coding looks one byte back, so zlib's window and tables need only cover the
     // other rows.
-    // The end of the stretch of repeated rows from y on; y when row y is not repeated.
-    const auto repeatedUntil = [&repeats, height](size_t y) {
-        while (y < height && repeats[y])
-            ++y;
-        return y;
-    };
     size_t searchedRows = height;
     for (size_t y = 1; y < height; ++y)
     {
-        const size_t end = repeatedUntil(y);
+        const size_t end = filter.repeatedUntil(y);
         if (end - y >= longRun)
             searchedRows -= end - y;
         y = std::max(end, y);
     }
-    PngDeflater deflater((layout.rowBytes + 1) * searchedRows, layout.bitDepth < 8 ? 8 : 6);
-    std::vector<uint8_t> row(layout.rowBytes + 1, 0);
-    std::vector<uint8_t> zeros(layout.rowBytes + 1, 0);
-    zeros[0] = kPngFilterUp;
-    row[0] = rgb ? kPngFilterUp : kPngFilterNone;
+    PngDeflater deflater(filter.bytes() * searchedRows, layout.bitDepth < 8 ? 8 : 6);
     for (size_t y = 0; y < height;)
     {
-        if (y > 0 && repeats[y])
+        if (filter.repeated(y))
         {
-            const size_t end = repeatedUntil(y);
-            const bool runLengths = end - y >= longRun;
-            deflater.runLengths(runLengths);
+            const size_t end = filter.repeatedUntil(y);
+            deflater.runLengths(end - y >= longRun);
             for (; y < end; ++y)
-                deflater.write(zeros.data(), zeros.size());
+                deflater.write(filter.row(y), filter.bytes());
             deflater.runLengths(false);
             continue;
         }
-        const uint8_t* pixels = bitmap.row(int(y));
-        if (!rgb)
-            packRow(pixels, bitmap.width(), layout, table, row.data() + 1);
-        else if (y == 0)
-            std::memcpy(row.data() + 1, pixels, layout.rowBytes); // the row above counts as zeros
-        else
-        {
-            const uint8_t* above = bitmap.row(int(y) - 1);
-            for (size_t i = 0; i < layout.rowBytes; ++i)
-                row[i + 1] = uint8_t(pixels[i] - above[i]);
-        }
-        deflater.write(row.data(), row.size());
+        deflater.write(filter.row(y), filter.bytes());
         ++y;
     }
     return deflater.finish();

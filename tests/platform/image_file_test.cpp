@@ -214,19 +214,23 @@ TEST(ImageFileTest, PngRowsReadBackWhateverTheirCoding)
         const char* name;
         std::vector<Color> colours;
         int barRows;
+        int width = 97;
     };
+    // Small pictures stream through zlib, wide ones are compressed whole.
     const Case cases[] = {
         {"black and white bars", {clWhite, clBlack}, 150},
         {"grey bars", distinctColours(40, true), 150},
         {"colour bars", distinctColours(300, false), 150},
         {"short bars", {clWhite, clBlack}, 31},
+        {"wide black and white bars", {clWhite, clBlack}, 150, 2500},
+        {"wide grey bars", distinctColours(40, true), 150, 800},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         // Text-like rows, a stretch of bars, more text-like rows, another stretch of bars.
-        const Bitmap noise = runsOf(c.colours, 97, 20);
-        Bitmap picture(97, 40 + 2 * c.barRows);
+        const Bitmap noise = runsOf(c.colours, c.width, 20);
+        Bitmap picture(c.width, 40 + 2 * c.barRows);
         int y = 0;
         const auto copyRow = [&picture, &y](const Bitmap& from, int row) {
             std::memcpy(picture.row(y++), from.row(row), size_t(from.width()) * 3);
