@@ -9,8 +9,10 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <cmath>
 #include <map>
@@ -89,31 +91,47 @@ int roundedPixels(FT_Pos value26_6)
     return int((value26_6 + 32) >> 6);
 }
 
-// An opened face with the synthesis fontconfig asks for when the family lacks the style.
+// A face with the synthesis fontconfig asks for when the family lacks the style. FreeType opens
+// it on first use: a run that finds all it measures and draws in the face cache never does.
 struct LoadedFace
 {
-    FacePtr face;
+    std::string file;
+    int index = 0;
     bool embolden = false;
     bool oblique = false;
+    std::function<FT_Library()> library; // started on first use
+    FacePtr handle;
     int currentEm = -1;
+
+    FT_Face face()
+    {
+        if (!handle)
+        {
+            FT_Face raw = nullptr;
+            if (FT_New_Face(library(), file.c_str(), index, &raw) != 0)
+                throw std::runtime_error("cannot open the font file \"" + file + "\"");
+            handle.reset(raw);
+        }
+        return handle.get();
+    }
 
     bool setEm(int em)
     {
         if (currentEm == em)
             return true;
-        currentEm = FT_Set_Pixel_Sizes(face.get(), 0, FT_UInt(em)) == 0 ? em : -1;
+        currentEm = FT_Set_Pixel_Sizes(face(), 0, FT_UInt(em)) == 0 ? em : -1;
         return currentEm == em;
     }
 
     // Loads a glyph into the face's slot at em pixels, hinted as the screen draws it.
     bool load(int em, FT_UInt glyph)
     {
-        if (!setEm(em) || FT_Load_Glyph(face.get(), glyph, FT_LOAD_DEFAULT) != 0)
+        if (!setEm(em) || FT_Load_Glyph(face(), glyph, FT_LOAD_DEFAULT) != 0)
             return false;
         if (embolden)
-            FT_GlyphSlot_Embolden(face->glyph);
+            FT_GlyphSlot_Embolden(face()->glyph);
         if (oblique)
-            FT_GlyphSlot_Oblique(face->glyph);
+            FT_GlyphSlot_Oblique(face()->glyph);
         return true;
     }
 };
@@ -133,8 +151,12 @@ struct FaceFamily
 struct GlyphRef
 {
     LoadedFace* face = nullptr;
+    char32_t c = 0;
     FT_UInt index = 0;
+    bool indexKnown = true; // false for a character the face cache answered for
     int advance = 0;
+
+    FT_UInt glyphIndex() { return indexKnown ? index : FT_Get_Char_Index(face->face(), c); }
 };
 
 struct SizedFont
@@ -151,18 +173,22 @@ struct FontEngine::Impl
     std::map<std::tuple<std::string, int, bool, bool>, std::unique_ptr<LoadedFace>> faces;
     std::map<std::tuple<std::string, bool, bool>, std::unique_ptr<FaceFamily>> families;
     std::map<std::pair<FaceFamily*, int>, std::unique_ptr<SizedFont>> sizes;
-    std::map<std::tuple<LoadedFace*, int, FT_UInt>, std::shared_ptr<const GlyphImage>> images;
+    std::map<std::tuple<LoadedFace*, int, char32_t>, std::shared_ptr<const GlyphImage>> images;
     size_t imageBytes = 0;
     bool fontconfigStarted = false;
     std::optional<FontFaceCache> faceCache;
     timespec faceCacheSince{}; // nothing the cache remembers may have changed after this
 
-    Impl()
+    FT_Library freeType()
     {
-        FT_Library raw = nullptr;
-        if (FT_Init_FreeType(&raw) != 0)
-            throw std::runtime_error("FreeType could not be initialised");
-        library.reset(raw);
+        if (!library)
+        {
+            FT_Library raw = nullptr;
+            if (FT_Init_FreeType(&raw) != 0)
+                throw std::runtime_error("FreeType could not be initialised");
+            library.reset(raw);
+        }
+        return library.get();
     }
 
     // fontconfig reads its whole configuration when started: only what the face cache cannot
@@ -176,19 +202,21 @@ struct FontEngine::Impl
         fontconfigStarted = true;
     }
 
-    LoadedFace* openFace(const std::string& file, int index, bool embolden, bool oblique)
+    // Opened at once unless later is asked for, when an unreadable file only shows once it is used.
+    LoadedFace* openFace(const std::string& file, int index, bool embolden, bool oblique, bool later = false)
     {
         auto key = std::make_tuple(file, index, embolden, oblique);
         auto it = faces.find(key);
         if (it != faces.end())
             return it->second.get();
-        FT_Face raw = nullptr;
-        if (FT_New_Face(library.get(), file.c_str(), index, &raw) != 0)
-            throw std::runtime_error("cannot open the font file \"" + file + "\"");
         auto face = std::make_unique<LoadedFace>();
-        face->face.reset(raw);
+        face->file = file;
+        face->index = index;
         face->embolden = embolden;
         face->oblique = oblique;
+        face->library = [this] { return freeType(); };
+        if (!later)
+            face->face();
         return faces.emplace(key, std::move(face)).first->second.get();
     }
 
@@ -236,19 +264,12 @@ struct FontEngine::Impl
         if (!faceCache)
             return nullptr;
         std::optional<CachedFace> cached = faceCache->find(wanted);
-        if (!cached)
+        // Unreadable now: fontconfig decides. The file is the one remembered, so readable is all
+        // that opening it would tell, and what the cache holds may spare opening it at all.
+        if (!cached || ::access(cached->resolved.file.c_str(), R_OK) != 0)
             return nullptr;
-        try
-        {
-            LoadedFace* face =
-                openFace(cached->resolved.file, cached->resolved.index, cached->embolden, cached->oblique);
-            found = *cached;
-            return face;
-        }
-        catch (const std::runtime_error&)
-        {
-            return nullptr; // unreadable now: fontconfig decides
-        }
+        found = *cached;
+        return openFace(cached->resolved.file, cached->resolved.index, cached->embolden, cached->oblique, true);
     }
 
     FaceFamily& family(const Font& font)
@@ -309,7 +330,7 @@ struct FontEngine::Impl
             try
             {
                 LoadedFace* face = openMatched(prepared.get(), font.style & fsBold, font.style & fsItalic);
-                if (FT_Get_Char_Index(face->face.get(), c) != 0)
+                if (FT_Get_Char_Index(face->face(), c) != 0)
                     found = face;
             }
             catch (const std::runtime_error&)
@@ -329,13 +350,23 @@ struct FontEngine::Impl
             return *it->second;
         auto entry = std::make_unique<SizedFont>();
         if (em > 0)
-            measureFace(*family.primary, em, entry->lineMetrics);
+        {
+            if (std::optional<GlyphLine> line = faceCache ? faceCache->lineMetrics(family.primaryFace, em)
+                                                          : std::nullopt)
+                entry->lineMetrics = *line;
+            else
+            {
+                measureFace(*family.primary, em, entry->lineMetrics);
+                if (faceCache)
+                    faceCache->rememberLineMetrics(family.primaryFace, em, entry->lineMetrics);
+            }
+        }
         return *sizes.emplace(key, std::move(entry)).first->second;
     }
 
     static void measureFace(LoadedFace& loaded, int em, GlyphLine& line)
     {
-        FT_Face face = loaded.face.get();
+        FT_Face face = loaded.face();
         const int unitsPerEm = face->units_per_EM;
         FontMetrics& m = line.metrics;
         auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -380,27 +411,25 @@ struct FontEngine::Impl
         auto it = size.glyphs.find(c);
         if (it != size.glyphs.end())
             return it->second;
-        GlyphRef ref{family.primary, FT_Get_Char_Index(family.primary->face.get(), c), 0};
-        const bool remembered = ref.index != 0 && faceCache;
-        if (remembered)
+        // The cache keeps advances only of characters the face has.
+        if (std::optional<int> advance = faceCache ? faceCache->advance(family.primaryFace, em, c) : std::nullopt)
         {
-            if (std::optional<int> advance = faceCache->advance(family.primaryFace, em, c))
-            {
-                ref.advance = *advance;
-                return size.glyphs.emplace(c, ref).first->second;
-            }
+            GlyphRef cached{family.primary, c, 0, false, *advance};
+            return size.glyphs.emplace(c, cached).first->second;
         }
+        GlyphRef ref{family.primary, c, FT_Get_Char_Index(family.primary->face(), c)};
+        const bool remembered = ref.index != 0 && faceCache;
         if (ref.index == 0 && worthFallback(c))
         {
             if (LoadedFace* fallback = fallbackFace(family, c, font))
             {
                 ref.face = fallback;
-                ref.index = FT_Get_Char_Index(fallback->face.get(), c);
+                ref.index = FT_Get_Char_Index(fallback->face(), c);
             }
         }
         if (ref.face->load(em, ref.index))
         {
-            ref.advance = roundedPixels(ref.face->face->glyph->advance.x);
+            ref.advance = roundedPixels(ref.face->face()->glyph->advance.x);
             if (remembered)
                 faceCache->rememberAdvance(family.primaryFace, em, c, ref.advance);
         }
@@ -408,18 +437,28 @@ struct FontEngine::Impl
         return ref;
     }
 
-    std::shared_ptr<const GlyphImage> image(const GlyphRef& ref, int em)
+    std::shared_ptr<const GlyphImage> image(FaceFamily& family, GlyphRef& ref, int em)
     {
-        auto key = std::make_tuple(ref.face, em, ref.index);
+        auto key = std::make_tuple(ref.face, em, ref.c);
         auto it = images.find(key);
         if (it != images.end())
             return it->second;
-        auto rendered = std::make_shared<GlyphImage>();
-        if (ref.face->load(em, ref.index))
+        // Glyphs of the family's own face are remembered in the face cache; a fallback's are not.
+        const bool primary = ref.face == family.primary && faceCache;
+        std::shared_ptr<const GlyphImage> rendered = primary ? faceCache->glyph(family.primaryFace, em, ref.c) : nullptr;
+        if (!rendered)
         {
-            FT_GlyphSlot slot = ref.face->face->glyph;
-            if (slot->format == FT_GLYPH_FORMAT_BITMAP || FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0)
-                copyCoverage(slot, *rendered);
+            auto drawn = std::make_shared<GlyphImage>();
+            const FT_UInt index = ref.glyphIndex();
+            if (ref.face->load(em, index))
+            {
+                FT_GlyphSlot slot = ref.face->face()->glyph;
+                if (slot->format == FT_GLYPH_FORMAT_BITMAP || FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0)
+                    copyCoverage(slot, *drawn);
+            }
+            rendered = std::move(drawn);
+            if (primary && index != 0)
+                faceCache->rememberGlyph(family.primaryFace, em, ref.c, rendered);
         }
         if (imageBytes + rendered->coverage.size() > kGlyphCacheBytes)
         {
@@ -483,7 +522,7 @@ std::shared_ptr<FontEngine> FontEngine::shared()
 bool FontEngine::isStarted() const
 {
     std::lock_guard lock(m_mutex);
-    return m_impl != nullptr;
+    return m_impl && m_impl->library;
 }
 
 FontEngine::Impl& FontEngine::impl()
@@ -568,7 +607,7 @@ GlyphLine FontEngine::renderLine(const Font& font, std::u16string_view text)
     for (char32_t c : codePoints(text))
     {
         GlyphRef ref = engine.glyph(family, size, em, c, font);
-        std::shared_ptr<const GlyphImage> image = engine.image(ref, em);
+        std::shared_ptr<const GlyphImage> image = engine.image(family, ref, em);
         if (!image->coverage.empty())
             line.glyphs.push_back({pen, std::move(image)});
         pen += ref.advance;

@@ -64,8 +64,8 @@ struct GlyphLine
 // Nothing is opened before the first measurement or glyph: constructing the engine is free, so a
 // picture without text never pays for fontconfig's and FreeType's start-up. Resolved faces,
 // advances and rendered glyphs are cached. With a face cache enabled, fontconfig starts only for
-// what the cache cannot answer: a face it does not hold, or a character the face lacks. Safe to
-// call from several threads.
+// what the cache cannot answer: a face it does not hold, or a character the face lacks; and
+// FreeType only for a size, advance or glyph it does not hold. Safe to call from several threads.
 class FontEngine
 {
 public:
@@ -79,7 +79,8 @@ public:
     // The engine that installScreenMetrics() and raster canvases share by default.
     static std::shared_ptr<FontEngine> shared();
 
-    // Whether the engine has started FreeType (and fontconfig, unless the face cache answered).
+    // Whether the engine has started FreeType: not before the first measurement, nor when the face
+    // cache held everything measured and drawn.
     bool isStarted() const;
 
     // Answers face lookups from cache, and remembers fontconfig's answers there. For programs:

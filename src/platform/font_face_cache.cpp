@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,7 +22,9 @@ namespace brindle {
 
 namespace {
 
-constexpr std::string_view kHeader = "brindleqr font faces 1\n";
+// The number changes with the file's layout and with how the engine measures or draws a glyph,
+// whose results the file keeps.
+constexpr std::string_view kHeader = "brindleqr font faces 2\n";
 // Bounds on what is read: the real file is a few kilobytes.
 constexpr size_t kMaxFileBytes = size_t(1) << 20;
 constexpr size_t kMaxWatched = 4096;
@@ -29,6 +32,9 @@ constexpr size_t kMaxFaces = 64;
 constexpr size_t kMaxSections = 8;
 constexpr size_t kMaxAdvances = 16384;
 constexpr int kMaxAdvanceEm = 4096;
+// Drawn glyphs are kept while small: the digits and letters of a label's text, not a poster's.
+constexpr size_t kMaxGlyphBytes = 16384;
+constexpr size_t kMaxGlyphBytesInAll = 256 * 1024;
 constexpr size_t kMaxWordBytes = 4096;
 
 void appendNumber(std::string& out, unsigned long long value, int base = 10)
@@ -163,10 +169,9 @@ std::optional<bool> decodeFlag(std::string_view word)
 
 uint64_t checksum(std::string_view bytes)
 {
-    uint64_t hash = 0xcbf29ce484222325ULL; // FNV-1a
-    for (unsigned char c : bytes)
-        hash = (hash ^ c) * 0x100000001b3ULL;
-    return hash;
+    uLong crc = crc32(0, nullptr, 0);
+    // zlib's crc32 takes an unsigned int length; the file is far smaller.
+    return crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size()));
 }
 
 std::string hex(uint64_t value)
@@ -252,6 +257,15 @@ void addStrings(std::vector<std::string>& out, FcStrList* list)
 
 } // namespace
 
+// What the engine measured and drew in one face at one em, for the next run: the line's metrics,
+// advances and glyphs.
+struct FontFaceCache::Sized
+{
+    std::optional<GlyphLine> line; // metrics and decoration, no glyphs
+    std::map<char32_t, int> advances;
+    std::map<char32_t, std::shared_ptr<const GlyphImage>> glyphs;
+};
+
 // One section per environment, so that runs with different environments (a script's locale and
 // a shell's, two programs) do not keep replacing each other's answers. Only the section of this
 // run's environment is decoded and checked; the others are kept as they were read.
@@ -264,16 +278,27 @@ struct FontFaceCache::Contents
         std::string signature; // of face.resolved.file
     };
 
-    // A face as measured: file, index, synthetic bold, the file's signature, the em.
-    using AdvanceKey = std::tuple<std::string, int, bool, std::string, int>;
-
     struct Section
     {
         std::string environment;
         std::vector<std::pair<std::string, std::string>> watched; // path, signature
         std::vector<Face> faces;
-        std::map<AdvanceKey, std::map<char32_t, int>> advances;
+        std::map<SizeKey, Sized> sizes;
         size_t advanceCount = 0;
+        size_t glyphBytes = 0;
+
+        static void putKey(std::string& out, const SizeKey& key)
+        {
+            const auto& [file, index, embolden, oblique, sig, em] = key;
+            putWord(out, file);
+            out += ' ';
+            appendNumber(out, unsigned(index));
+            out += embolden ? " 1" : " 0";
+            out += oblique ? " 1" : " 0";
+            putWord(out, sig);
+            out += ' ';
+            appendNumber(out, unsigned(em));
+        }
 
         void serialize(std::string& out) const
         {
@@ -302,33 +327,94 @@ struct FontFaceCache::Contents
                 putWord(out, f.signature);
                 out += '\n';
             }
-            for (const auto& [key, widths] : advances)
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            for (const auto& [key, sized] : sizes)
             {
-                const auto& [file, index, embolden, sig, em] = key;
-                out += "advance";
-                putWord(out, file);
-                out += ' ' + std::to_string(index) + (embolden ? " 1" : " 0");
-                putWord(out, sig);
-                out += ' ' + std::to_string(em);
-                for (const auto& [c, width] : widths)
-                    out += ' ' + std::to_string(uint32_t(c)) + '=' + std::to_string(width);
-                out += '\n';
+                if (const std::optional<GlyphLine>& line = sized.line)
+                {
+                    out += "size";
+                    putKey(out, key);
+                    for (int value : {line->metrics.ascent, line->metrics.descent, line->underlineOffset,
+                                      line->underlineThickness, line->strikeOutOffset, line->strikeOutThickness})
+                        out += ' ' + std::to_string(value);
+                    out += '\n';
+                }
+                if (!sized.advances.empty())
+                {
+                    out += "advance";
+                    putKey(out, key);
+                    for (const auto& [c, width] : sized.advances)
+                        out += ' ' + std::to_string(uint32_t(c)) + '=' + std::to_string(width);
+                    out += '\n';
+                }
+                for (const auto& [c, image] : sized.glyphs)
+                {
+                    out += "glyph";
+                    putKey(out, key);
+                    for (int value : {int(c), image->left, image->top, image->width, image->height})
+                        out += ' ' + std::to_string(value);
+                    out += ' ';
+                    if (image->coverage.empty())
+                        out += '-';
+                    for (uint8_t v : image->coverage)
+                    {
+                        out += kHex[v >> 4];
+                        out += kHex[v & 15];
+                    }
+                    out += '\n';
+                }
             }
+        }
+
+        // The face and size named by words[1..6].
+        static std::optional<SizeKey> parseKey(const std::vector<std::string_view>& words)
+        {
+            if (words.size() < 7)
+                return std::nullopt;
+            auto file = decodeWord(words[1]);
+            auto index = decodeInt(words[2]);
+            auto embolden = decodeFlag(words[3]);
+            auto oblique = decodeFlag(words[4]);
+            auto sig = decodeWord(words[5]);
+            auto em = decodeInt(words[6]);
+            if (!file || !index || *index < 0 || !embolden || !oblique || !sig || !em || *em < 1 ||
+                *em > kMaxAdvanceEm)
+                return std::nullopt;
+            return SizeKey{std::move(*file), *index, *embolden, *oblique, std::move(*sig), *em};
+        }
+
+        bool parseSize(const std::vector<std::string_view>& words)
+        {
+            std::optional<SizeKey> key = parseKey(words);
+            if (!key || words.size() != 13)
+                return false;
+            int values[6];
+            for (size_t i = 0; i < 6; ++i)
+            {
+                std::optional<int> value = decodeInt(words[7 + i]);
+                if (!value || *value < -4 * kMaxAdvanceEm || *value > 4 * kMaxAdvanceEm)
+                    return false;
+                values[i] = *value;
+            }
+            GlyphLine line;
+            line.metrics.ascent = values[0];
+            line.metrics.descent = values[1];
+            line.metrics.height = values[0] + values[1];
+            line.underlineOffset = values[2];
+            line.underlineThickness = values[3];
+            line.strikeOutOffset = values[4];
+            line.strikeOutThickness = values[5];
+            sizes[std::move(*key)].line = line;
+            return true;
         }
 
         bool parseAdvances(const std::vector<std::string_view>& words)
         {
-            if (words.size() < 7)
+            std::optional<SizeKey> key = parseKey(words);
+            if (!key)
                 return false;
-            auto file = decodeWord(words[1]);
-            auto index = decodeInt(words[2]);
-            auto embolden = decodeFlag(words[3]);
-            auto sig = decodeWord(words[4]);
-            auto em = decodeInt(words[5]);
-            if (!file || !index || *index < 0 || !embolden || !sig || !em || *em < 1 || *em > kMaxAdvanceEm)
-                return false;
-            auto& widths = advances[AdvanceKey{std::move(*file), *index, *embolden, std::move(*sig), *em}];
-            for (size_t i = 6; i < words.size(); ++i)
+            auto& widths = sizes[std::move(*key)].advances;
+            for (size_t i = 7; i < words.size(); ++i)
             {
                 const size_t equals = words[i].find('=');
                 auto c = decodeInt(words[i].substr(0, std::min(equals, words[i].size())));
@@ -342,11 +428,54 @@ struct FontFaceCache::Contents
             return true;
         }
 
-        // false for a line that is not a watch or face line within bounds
+        bool parseGlyph(const std::vector<std::string_view>& words)
+        {
+            std::optional<SizeKey> key = parseKey(words);
+            if (!key || words.size() != 13)
+                return false;
+            const std::optional<int> c = decodeInt(words[7]);
+            auto image = std::make_shared<GlyphImage>();
+            const std::optional<int> left = decodeInt(words[8]);
+            const std::optional<int> top = decodeInt(words[9]);
+            const std::optional<int> width = decodeInt(words[10]);
+            const std::optional<int> height = decodeInt(words[11]);
+            if (!c || *c < 0 || *c > 0x10FFFF || !left || !top || !width || !height || *width < 0 || *height < 0 ||
+                std::abs(*left) > 4 * kMaxAdvanceEm || std::abs(*top) > 4 * kMaxAdvanceEm ||
+                size_t(*width) * size_t(*height) > kMaxGlyphBytes)
+                return false;
+            const size_t bytes = size_t(*width) * size_t(*height);
+            const std::string_view hexWord = words[12];
+            if (bytes == 0 ? hexWord != "-" : hexWord.size() != 2 * bytes)
+                return false;
+            glyphBytes += bytes;
+            if (glyphBytes > kMaxGlyphBytesInAll)
+                return false;
+            image->left = *left;
+            image->top = *top;
+            image->width = *width;
+            image->height = *height;
+            image->coverage.resize(bytes);
+            for (size_t i = 0; i < bytes; ++i)
+            {
+                const int high = hexDigit(hexWord[2 * i]);
+                const int low = hexDigit(hexWord[2 * i + 1]);
+                if (high < 0 || low < 0)
+                    return false;
+                image->coverage[i] = uint8_t(high * 16 + low);
+            }
+            sizes[std::move(*key)].glyphs[char32_t(*c)] = std::move(image);
+            return true;
+        }
+
+        // false for a line that is not one of this section's within bounds
         bool parseLine(const std::vector<std::string_view>& words)
         {
+            if (words[0] == "glyph")
+                return parseGlyph(words);
             if (words[0] == "advance")
                 return parseAdvances(words);
+            if (words[0] == "size")
+                return parseSize(words);
             if (words[0] == "watch" && words.size() == 3 && watched.size() < kMaxWatched)
             {
                 auto path = decodeWord(words[1]);
@@ -405,38 +534,37 @@ struct FontFaceCache::Contents
         if (bytes.substr(endLine + 1) != "end " + hex(checksum(body)) + "\n")
             return std::nullopt;
 
+        static constexpr std::string_view kEnvironment = "environment ";
         Contents contents;
-        bool inMine = false;
         size_t start = kHeader.size();
+        if (start < body.size() && !body.substr(start).starts_with(kEnvironment))
+            return std::nullopt;
         while (start < body.size())
         {
-            const size_t end = body.find('\n', start);
-            const std::string_view line = body.substr(start, end - start + 1);
-            start = end + 1;
-            if (line.starts_with("environment "))
-            {
-                const std::vector<std::string_view> words = splitWords(line.substr(0, line.size() - 1));
-                std::optional<std::string> value = words.size() == 2 ? decodeWord(words[1]) : std::nullopt;
-                if (!value || contents.others.size() >= kMaxSections)
-                    return std::nullopt;
-                inMine = *value == environment && !contents.mine;
-                if (inMine)
-                {
-                    contents.mine = Section{};
-                    contents.mine->environment = std::move(*value);
-                }
-                else
-                    contents.others.emplace_back(line);
-            }
-            else if (inMine)
-            {
-                if (!contents.mine->parseLine(splitWords(line.substr(0, line.size() - 1))))
-                    return std::nullopt;
-            }
-            else if (!contents.others.empty())
-                contents.others.back() += line;
-            else
+            // A section runs from its environment line to the next one.
+            const size_t next = body.find("\nenvironment ", start);
+            const size_t end = next == std::string_view::npos ? body.size() : next + 1;
+            const std::string_view section = body.substr(start, end - start);
+            start = end;
+            const size_t firstEnd = section.find('\n');
+            const std::vector<std::string_view> words = splitWords(section.substr(0, firstEnd));
+            std::optional<std::string> value = words.size() == 2 ? decodeWord(words[1]) : std::nullopt;
+            if (!value || contents.others.size() >= kMaxSections)
                 return std::nullopt;
+            if (*value != environment || contents.mine)
+            {
+                contents.others.emplace_back(section);
+                continue;
+            }
+            contents.mine = Section{};
+            contents.mine->environment = std::move(*value);
+            for (size_t line = firstEnd + 1; line < section.size();)
+            {
+                const size_t lineEnd = section.find('\n', line);
+                if (!contents.mine->parseLine(splitWords(section.substr(line, lineEnd - line))))
+                    return std::nullopt;
+                line = lineEnd + 1;
+            }
         }
         return contents;
     }
@@ -582,12 +710,14 @@ void FontFaceCache::store(const FaceRequest& request, const CachedFace& face,
             for (const Contents::Face& entry : m_contents->mine->faces)
                 if (!(entry.request == request) && fresh.faces.size() + 1 < kMaxFaces)
                     fresh.faces.push_back(entry);
-            // Advances measured in an older file of the face are of no more use.
-            for (auto& [key, widths] : m_contents->mine->advances)
-                if (std::get<0>(key) != face.resolved.file || std::get<3>(key) == faceSignature)
+            // What was measured in an older file of the face is of no more use.
+            for (auto& [key, sized] : m_contents->mine->sizes)
+                if (std::get<0>(key) != face.resolved.file || std::get<4>(key) == faceSignature)
                 {
-                    fresh.advanceCount += widths.size();
-                    fresh.advances.emplace(key, std::move(widths));
+                    fresh.advanceCount += sized.advances.size();
+                    for (const auto& [c, image] : sized.glyphs)
+                        fresh.glyphBytes += image->coverage.size();
+                    fresh.sizes.emplace(key, std::move(sized));
                 }
         }
         size_t bytes = 0;
@@ -629,35 +759,97 @@ const std::string& FontFaceCache::faceSignature(const std::string& file)
     return it == m_faceSignatures.end() ? none : it->second;
 }
 
-std::optional<int> FontFaceCache::advance(const CachedFace& face, int em, char32_t c)
+// What the file holds for face at em, when the face was found valid or recorded first.
+const FontFaceCache::Sized* FontFaceCache::sized(const CachedFace& face, int em)
 {
     const std::string& sig = faceSignature(face.resolved.file);
     if (sig.empty() || !load())
+        return nullptr;
+    const auto& sizes = m_contents->mine->sizes;
+    auto it = sizes.find(SizeKey{face.resolved.file, face.resolved.index, face.embolden, face.oblique, sig, em});
+    return it == sizes.end() ? nullptr : &it->second;
+}
+
+// Where to remember what was measured in face at em; nullptr when it is not to be kept.
+FontFaceCache::Sized* FontFaceCache::sizedToRemember(const CachedFace& face, int em)
+{
+    const std::string& sig = faceSignature(face.resolved.file);
+    if (sig.empty() || em < 1 || em > kMaxAdvanceEm || !load())
+        return nullptr;
+    return &m_contents->mine->sizes[SizeKey{face.resolved.file, face.resolved.index, face.embolden, face.oblique,
+                                            sig, em}];
+}
+
+std::optional<int> FontFaceCache::advance(const CachedFace& face, int em, char32_t c)
+{
+    const Sized* found = sized(face, em);
+    if (!found)
         return std::nullopt;
-    const std::map<Contents::AdvanceKey, std::map<char32_t, int>>& advances = m_contents->mine->advances;
-    auto widths =
-        advances.find(Contents::AdvanceKey{face.resolved.file, face.resolved.index, face.embolden, sig, em});
-    if (widths == advances.end())
-        return std::nullopt;
-    auto width = widths->second.find(c);
-    if (width == widths->second.end())
+    auto width = found->advances.find(c);
+    if (width == found->advances.end())
         return std::nullopt;
     return width->second;
 }
 
 void FontFaceCache::rememberAdvance(const CachedFace& face, int em, char32_t c, int advance)
 {
-    if (!load() || em < 1 || em > kMaxAdvanceEm || advance < 0 || advance > 4 * kMaxAdvanceEm)
+    if (advance < 0 || advance > 4 * kMaxAdvanceEm)
         return;
-    Contents::Section& mine = *m_contents->mine;
-    const std::string& sig = faceSignature(face.resolved.file);
-    if (mine.advanceCount >= kMaxAdvances || sig.empty())
-        return;
-    auto& widths =
-        mine.advances[Contents::AdvanceKey{face.resolved.file, face.resolved.index, face.embolden, sig, em}];
-    if (widths.emplace(c, advance).second)
+    Sized* target = sizedToRemember(face, em);
+    if (target && m_contents->mine->advanceCount < kMaxAdvances && target->advances.emplace(c, advance).second)
     {
-        ++mine.advanceCount;
+        ++m_contents->mine->advanceCount;
+        m_dirty = true;
+    }
+}
+
+std::optional<GlyphLine> FontFaceCache::lineMetrics(const CachedFace& face, int em)
+{
+    const Sized* found = sized(face, em);
+    return found ? found->line : std::nullopt;
+}
+
+void FontFaceCache::rememberLineMetrics(const CachedFace& face, int em, const GlyphLine& line)
+{
+    for (int value : {line.metrics.ascent, line.metrics.descent, line.underlineOffset, line.underlineThickness,
+                      line.strikeOutOffset, line.strikeOutThickness})
+        if (std::abs(value) > 4 * kMaxAdvanceEm)
+            return;
+    Sized* target = sizedToRemember(face, em);
+    if (!target || target->line)
+        return;
+    GlyphLine metrics;
+    metrics.metrics = line.metrics;
+    metrics.underlineOffset = line.underlineOffset;
+    metrics.underlineThickness = line.underlineThickness;
+    metrics.strikeOutOffset = line.strikeOutOffset;
+    metrics.strikeOutThickness = line.strikeOutThickness;
+    target->line = metrics;
+    m_dirty = true;
+}
+
+std::shared_ptr<const GlyphImage> FontFaceCache::glyph(const CachedFace& face, int em, char32_t c)
+{
+    const Sized* found = sized(face, em);
+    if (!found)
+        return nullptr;
+    auto it = found->glyphs.find(c);
+    return it == found->glyphs.end() ? nullptr : it->second;
+}
+
+void FontFaceCache::rememberGlyph(const CachedFace& face, int em, char32_t c,
+                                  std::shared_ptr<const GlyphImage> image)
+{
+    const size_t bytes = image->coverage.size();
+    if (bytes > kMaxGlyphBytes || image->width < 0 || image->height < 0 ||
+        bytes != size_t(image->width) * size_t(image->height) || std::abs(image->left) > 4 * kMaxAdvanceEm ||
+        std::abs(image->top) > 4 * kMaxAdvanceEm)
+        return;
+    Sized* target = sizedToRemember(face, em);
+    if (target && m_contents->mine->glyphBytes + bytes <= kMaxGlyphBytesInAll &&
+        target->glyphs.emplace(c, std::move(image)).second)
+    {
+        m_contents->mine->glyphBytes += bytes;
         m_dirty = true;
     }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace brindle {
@@ -31,7 +32,8 @@ struct CachedFace
 
 // One small file per user remembering fontconfig's answers, so that a short run that finds every
 // character in its face never starts fontconfig, whose start-up reads and parses its whole XML
-// configuration (some 25 M instructions, most of a one-label run).
+// configuration (some 25 M instructions, most of a one-label run); and, with each answer, what
+// the engine measured and drew in the face, so that such a run need not start FreeType either.
 //
 // An answer is given only while everything it came from is unchanged, checked by stat alone:
 // the environment fontconfig reads (its FONTCONFIG_* variables, the locale that picks the
@@ -82,16 +84,22 @@ public:
     void store(const FaceRequest& request, const CachedFace& face, std::vector<std::string> watched,
                timespec since);
 
-    // A face's hinted advance width of c at a pixel em, as remembered with the answers. The
-    // first glyph loaded at a size runs the face's hinting programs for that size, most of the
-    // cost of measuring a text at several sizes; a run that finds every advance here loads
-    // glyphs only at the size it draws. An advance is kept with the face file's identity and
-    // the FreeType version and settings it was measured with, and answered only while the
-    // face file is the same.
+    // A face's hinted advance width of c at a pixel em, its line metrics at that em and the glyph
+    // it draws for c, as remembered with the answers. Opening a face and running its hinting
+    // programs for a size cost more than the rest of a short run with text; a run that finds
+    // everything here never starts FreeType. They are kept with the face file's identity, the
+    // synthesis and the FreeType version and settings they were made with, and answered only
+    // while the face file is the same. A face answers for a character only when it has it:
+    // what other faces drew is not kept.
     std::optional<int> advance(const CachedFace& face, int em, char32_t c);
-    // Keeps an advance measured in a face this cache answered or remembered; written by save().
+    std::optional<GlyphLine> lineMetrics(const CachedFace& face, int em);
+    std::shared_ptr<const GlyphImage> glyph(const CachedFace& face, int em, char32_t c);
+    // Keep what was measured or drawn in a face this cache answered or remembered; written by
+    // save(). Large glyphs are not kept.
     void rememberAdvance(const CachedFace& face, int em, char32_t c, int advance);
-    // Writes the advances remembered since the file was read, if any.
+    void rememberLineMetrics(const CachedFace& face, int em, const GlyphLine& line);
+    void rememberGlyph(const CachedFace& face, int em, char32_t c, std::shared_ptr<const GlyphImage> image);
+    // Writes what was remembered since the file was read, if anything.
     void save();
 
     // The paths fontconfig's current configuration answers from; starts fontconfig.
@@ -101,7 +109,12 @@ public:
 
 private:
     struct Contents;
+    struct Sized;
+    // A face at one size: file, index, synthetic bold and slant, the file's signature, the em.
+    using SizeKey = std::tuple<std::string, int, bool, bool, std::string, int>;
     bool load();
+    const Sized* sized(const CachedFace& face, int em);
+    Sized* sizedToRemember(const CachedFace& face, int em);
     const std::string& faceSignature(const std::string& file);
     bool write(Contents contents);
 

@@ -1,5 +1,6 @@
 #include "support/temp_dir.h"
 
+#include "platform/font_engine.h"
 #include "platform/font_face_cache.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace brindle {
@@ -160,7 +163,7 @@ TEST(FontFaceCacheTest, DamagedOrForeignFilesAreIgnoredAndReplaced)
         {"garbage", [&](const fs::path& p, const std::string&) { write(p, std::string(5000, '\xA7')); }},
         {"another format",
          [&](const fs::path& p, const std::string& good) {
-             write(p, "brindleqr font faces 2" + good.substr(good.find('\n')));
+             write(p, "brindleqr font faces 1" + good.substr(good.find('\n')));
          }},
         {"oversized",
          [&](const fs::path& p, const std::string& good) { write(p, good + std::string(2 << 20, '\n')); }},
@@ -199,18 +202,51 @@ TEST(FontFaceCacheTest, DamagedOrForeignFilesAreIgnoredAndReplaced)
     }
 }
 
-TEST(FontFaceCacheTest, AdvancesAreKeptForTheFaceFileTheyWereMeasuredIn)
+GlyphLine lineOf(int ascent)
+{
+    GlyphLine line;
+    line.metrics = FontMetrics{ascent, 4, ascent + 4};
+    line.underlineOffset = 2;
+    line.underlineThickness = 1;
+    line.strikeOutOffset = 5;
+    line.strikeOutThickness = 1;
+    return line;
+}
+
+std::shared_ptr<const GlyphImage> glyphOf(int width, int height, uint8_t shade)
+{
+    auto image = std::make_shared<GlyphImage>();
+    image->left = 1;
+    image->top = height;
+    image->width = width;
+    image->height = height;
+    image->coverage.assign(size_t(width) * size_t(height), shade);
+    if (!image->coverage.empty())
+        image->coverage[0] = 0; // a pattern, not one shade
+    return image;
+}
+
+TEST(FontFaceCacheTest, MeasurementsAreKeptForTheFaceFileTheyWereMadeIn)
 {
     Sources sources;
     sources.store();
+    CachedFace bold = sources.face;
+    bold.embolden = true;
+    CachedFace slanted = sources.face;
+    slanted.oblique = true;
+    const std::shared_ptr<const GlyphImage> zero = glyphOf(7, 10, 0x9C);
+    const std::shared_ptr<const GlyphImage> space = glyphOf(0, 0, 0);
     {
         FontFaceCache cache = sources.cache();
         ASSERT_TRUE(cache.find(kTahoma));
         cache.rememberAdvance(sources.face, 17, U'0', 11);
         cache.rememberAdvance(sources.face, 21, U'0', 13);
-        CachedFace bold = sources.face;
-        bold.embolden = true;
         cache.rememberAdvance(bold, 17, U'0', 12);
+        cache.rememberLineMetrics(sources.face, 17, lineOf(16));
+        cache.rememberGlyph(sources.face, 17, U'0', zero);
+        cache.rememberGlyph(sources.face, 17, U' ', space);
+        cache.rememberGlyph(slanted, 17, U'0', glyphOf(8, 10, 0x40));
+        cache.rememberGlyph(sources.face, 17, U'W', glyphOf(200, 200, 0xFF)); // too large to keep
         cache.save();
     }
     FontFaceCache reopened = sources.cache();
@@ -218,26 +254,46 @@ TEST(FontFaceCacheTest, AdvancesAreKeptForTheFaceFileTheyWereMeasuredIn)
     ASSERT_TRUE(reopened.find(kTahoma));
     EXPECT_EQ(reopened.advance(sources.face, 17, U'0'), 11);
     EXPECT_EQ(reopened.advance(sources.face, 21, U'0'), 13);
-    CachedFace bold = sources.face;
-    bold.embolden = true;
     EXPECT_EQ(reopened.advance(bold, 17, U'0'), 12);
     EXPECT_FALSE(reopened.advance(sources.face, 18, U'0'));
     EXPECT_FALSE(reopened.advance(sources.face, 17, U'1'));
+    const std::optional<GlyphLine> line = reopened.lineMetrics(sources.face, 17);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->metrics.ascent, 16);
+    EXPECT_EQ(line->metrics.height, 20);
+    EXPECT_EQ(line->strikeOutOffset, 5);
+    EXPECT_FALSE(reopened.lineMetrics(sources.face, 21));
+    for (const auto& [face, c, expected] : {std::tuple{sources.face, U'0', zero}, std::tuple{sources.face, U' ', space}})
+    {
+        const std::shared_ptr<const GlyphImage> image = reopened.glyph(face, 17, c);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(std::tie(image->left, image->top, image->width, image->height, image->coverage),
+                  std::tie(expected->left, expected->top, expected->width, expected->height, expected->coverage));
+    }
+    ASSERT_TRUE(reopened.glyph(slanted, 17, U'0'));
+    EXPECT_EQ(reopened.glyph(slanted, 17, U'0')->width, 8) << "a slanted face draws its own glyphs";
+    EXPECT_FALSE(reopened.glyph(bold, 17, U'0'));
+    EXPECT_FALSE(reopened.glyph(sources.face, 17, U'W'));
 
-    // A replaced face file: neither the face nor its advances.
+    // A replaced face file: neither the face nor what was measured in it.
     sources.temp.write("new.ttf", std::string(4096, 'g'));
     fs::rename(sources.temp.file("new.ttf"), sources.temp.file("face.ttf"));
     FontFaceCache afterChange = sources.cache();
     EXPECT_FALSE(afterChange.find(kTahoma));
     EXPECT_FALSE(afterChange.advance(sources.face, 17, U'0'));
+    EXPECT_FALSE(afterChange.glyph(sources.face, 17, U'0'));
     afterChange.rememberAdvance(sources.face, 17, U'0', 99);
+    afterChange.rememberGlyph(sources.face, 17, U'1', zero);
     afterChange.save();
     sources.store();
     FontFaceCache restored = sources.cache();
     ASSERT_TRUE(restored.find(kTahoma));
     EXPECT_FALSE(restored.advance(sources.face, 17, U'0')) << "measured in the old file";
-    EXPECT_EQ(readFile(sources.file()).find("advance"), std::string::npos)
-        << "the old file's advances are dropped";
+    EXPECT_FALSE(restored.lineMetrics(sources.face, 17));
+    EXPECT_FALSE(restored.glyph(sources.face, 17, U'0'));
+    const std::string file = readFile(sources.file());
+    for (const char* kind : {"advance", "size", "glyph"})
+        EXPECT_EQ(file.find(kind), std::string::npos) << "the old file's " << kind << " lines are dropped";
 }
 
 TEST(FontFaceCacheTest, NothingIsStoredWhileTheSourcesAreFreshlyChanged)
@@ -317,6 +373,60 @@ TEST(FontFaceCacheEngine, TheEngineUsesTheCachedFaceAndFallsBackFromIt)
     const std::u16string tamil = u"\u0B95"; // in neither Liberation Sans nor DejaVu Sans
     EXPECT_GT(plain.textWidth(font, tamil), 0);
     EXPECT_EQ(cached.textWidth(font, tamil), plain.textWidth(font, tamil));
+}
+
+// Once a run has measured and drawn a text, the next draws it from the cache alone, exactly as
+// FreeType drew it.
+TEST(FontFaceCacheEngine, AWarmCacheDrawsWithoutFreeType)
+{
+    const char* dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::exists(dejaVu))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    testing::TempDir temp;
+    const std::string file = temp.file("faces").string();
+    FontFaceCache(file, FontFaceCache::currentEnvironment())
+        .store(kTahoma, CachedFace{ResolvedFont{"DejaVu Sans", "Book", dejaVu, 0}, false, false}, {}, settled());
+    Font font;
+    font.name = "Tahoma";
+    for (int size : {9, 13})
+    {
+        SCOPED_TRACE(size);
+        font.size = size;
+        const std::u16string text = u"4006 38133-393 ";
+        FontEngine plain;
+        const GlyphLine expected = plain.renderLine(font, text);
+        {
+            FontEngine cold;
+            cold.enableFaceCache(FontFaceCache(file, FontFaceCache::currentEnvironment()));
+            EXPECT_EQ(cold.textWidth(font, text), expected.width);
+            cold.renderLine(font, text);
+            EXPECT_TRUE(cold.isStarted());
+            cold.saveFaceCache();
+        }
+        FontEngine warm;
+        warm.enableFaceCache(FontFaceCache(file, FontFaceCache::currentEnvironment()));
+        EXPECT_EQ(warm.textWidth(font, text), expected.width);
+        const GlyphLine line = warm.renderLine(font, text);
+        EXPECT_FALSE(warm.isStarted()) << "everything came from the cache";
+        EXPECT_EQ(std::tie(line.metrics.ascent, line.metrics.descent, line.metrics.height, line.width,
+                           line.underlineOffset, line.underlineThickness, line.strikeOutOffset,
+                           line.strikeOutThickness),
+                  std::tie(expected.metrics.ascent, expected.metrics.descent, expected.metrics.height,
+                           expected.width, expected.underlineOffset, expected.underlineThickness,
+                           expected.strikeOutOffset, expected.strikeOutThickness));
+        ASSERT_EQ(line.glyphs.size(), expected.glyphs.size());
+        for (size_t i = 0; i < line.glyphs.size(); ++i)
+        {
+            const GlyphImage& a = *line.glyphs[i].image;
+            const GlyphImage& b = *expected.glyphs[i].image;
+            EXPECT_EQ(line.glyphs[i].penX, expected.glyphs[i].penX);
+            EXPECT_EQ(std::tie(a.left, a.top, a.width, a.height, a.coverage),
+                      std::tie(b.left, b.top, b.width, b.height, b.coverage));
+        }
+        // A character the cache lacks starts FreeType and is drawn as without the cache.
+        EXPECT_EQ(warm.textWidth(font, u"Q"), plain.textWidth(font, u"Q"));
+        EXPECT_TRUE(warm.isStarted());
+    }
 }
 
 } // namespace
