@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -102,13 +103,20 @@ void putWord(std::string& out, std::string_view word)
     }
 }
 
+// A glyph's coverage is a few thousand digits: looked up rather than compared.
+constexpr std::array<int8_t, 256> kHexDigits = [] {
+    std::array<int8_t, 256> digits{};
+    digits.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        digits['0' + i] = int8_t(i);
+    for (int i = 0; i < 6; ++i)
+        digits['A' + i] = int8_t(10 + i);
+    return digits;
+}();
+
 int hexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return kHexDigits[static_cast<unsigned char>(c)];
 }
 
 std::optional<std::string> decodeWord(std::string_view word)
@@ -138,9 +146,9 @@ std::optional<std::string> decodeWord(std::string_view word)
     return result;
 }
 
-std::vector<std::string_view> splitWords(std::string_view line)
+std::vector<std::string_view> splitWords(std::string_view line, std::vector<std::string_view>&& words = {})
 {
-    std::vector<std::string_view> words;
+    words.clear();
     size_t start = 0;
     while (start <= line.size())
     {
@@ -558,10 +566,12 @@ struct FontFaceCache::Contents
             }
             contents.mine = Section{};
             contents.mine->environment = std::move(*value);
+            std::vector<std::string_view> lineWords;
             for (size_t line = firstEnd + 1; line < section.size();)
             {
                 const size_t lineEnd = section.find('\n', line);
-                if (!contents.mine->parseLine(splitWords(section.substr(line, lineEnd - line))))
+                lineWords = splitWords(section.substr(line, lineEnd - line), std::move(lineWords));
+                if (!contents.mine->parseLine(lineWords))
                     return std::nullopt;
                 line = lineEnd + 1;
             }
