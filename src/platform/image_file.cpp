@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <csetjmp>
@@ -17,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <stdexcept>
 
 namespace brindle {
@@ -88,28 +90,343 @@ void appendPngChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* 
     out.insert(out.end(), tail, tail + 4);
 }
 
-// The zlib stream of a PNG's filtered rows. Its window and hash table are sized to the data, so
-// that a small symbol does not clear and fill a quarter of a megabyte of zlib's tables; most of
-// its time went there. Long stretches of repeated rows, which the Up filter turns into zeros (the
-// bars of a linear symbol), can be run-length coded: lazy matching spends as long on them as on
-// the rest of the picture and finds nothing better.
+// Deflate blocks (RFC 1951) made here for rows whose copies are known without a search.
+
+// A literal byte (distance 0) or a copy of 3 to 258 bytes from 1 to 32768 bytes back.
+struct DeflateToken
+{
+    uint16_t length; // the literal's byte value, or the copy's length
+    uint16_t distance;
+};
+
+constexpr size_t kDeflateLongestCopy = 258;
+
+// Copy lengths and distances by their codes: the first of each and its number of extra bits.
+constexpr uint16_t kDeflateLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr uint8_t kDeflateLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                             2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint16_t kDeflateDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                               33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                               1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint8_t kDeflateDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                               6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// The order in which a dynamic block gives the lengths of its code-length code.
+constexpr uint8_t kDeflateCodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                 11, 4,  12, 3, 13, 2, 14, 1, 15};
+
+// The code of a copy's length, 3 to 258.
+constexpr auto kDeflateLengthCode = [] {
+    std::array<uint8_t, kDeflateLongestCopy + 1> codes{};
+    for (size_t length = 3, code = 0; length <= kDeflateLongestCopy; ++length)
+    {
+        if (code + 1 < std::size(kDeflateLengthBase) && kDeflateLengthBase[code + 1] == length)
+            ++code;
+        codes[length] = uint8_t(code);
+    }
+    return codes;
+}();
+
+// The code of a copy's distance, 1 to 32768. From 5 on, each pair of codes covers twice the
+// distances of the pair before, so the two bits of distance - 1 from its highest down pick it.
+constexpr size_t deflateDistanceCode(size_t distance)
+{
+    if (distance <= 4)
+        return distance - 1;
+    const int high = std::bit_width(distance - 1) - 1;
+    return size_t(2 * high) + ((distance - 1) >> (high - 1) & 1);
+}
+static_assert([] {
+    for (size_t code = 0; code < std::size(kDeflateDistanceBase); ++code)
+        if (deflateDistanceCode(kDeflateDistanceBase[code]) != code ||
+            deflateDistanceCode(kDeflateDistanceBase[code] + (size_t(1) << kDeflateDistanceExtra[code]) -
+                                1) != code)
+            return false;
+    return true;
+}());
+
+// length bytes copied from distance back, as copies of 3 to 258 bytes; length is 3 or more.
+template <class Visit> void deflateCopies(size_t length, size_t distance, Visit&& visit)
+{
+    while (length > kDeflateLongestCopy)
+    {
+        // The longest copy, unless it would leave 1 or 2 bytes: then one that leaves 3.
+        const size_t piece = length - kDeflateLongestCopy >= 3 ? kDeflateLongestCopy : length - 3;
+        visit(DeflateToken{uint16_t(piece), uint16_t(distance)});
+        length -= piece;
+    }
+    visit(DeflateToken{uint16_t(length), uint16_t(distance)});
+}
+
+uint32_t reversedBits(uint32_t code, int length)
+{
+    uint32_t reversed = 0;
+    for (int i = 0; i < length; ++i)
+        reversed |= (code >> i & 1) << (length - 1 - i);
+    return reversed;
+}
+
+// Bits into a deflate stream, lowest bit first.
+class DeflateBits
+{
+public:
+    explicit DeflateBits(std::vector<uint8_t>& out) : m_out(out) {}
+
+    void put(uint32_t value, int count)
+    {
+        m_bits |= uint64_t(value) << m_count;
+        m_count += count;
+        for (; m_count >= 8; m_count -= 8, m_bits >>= 8)
+            m_out.push_back(uint8_t(m_bits));
+    }
+    // The bits that do not fill a byte, fewer than 8.
+    unsigned leftOver() const { return unsigned(m_bits); }
+    int leftOverCount() const { return m_count; }
+
+private:
+    std::vector<uint8_t>& m_out;
+    uint64_t m_bits = 0;
+    int m_count = 0;
+};
+
+// A prefix code: each symbol's length (0 for a symbol not used) and code, its bits reversed as they
+// go into the stream first bit first.
+struct DeflateCode
+{
+    std::vector<uint8_t> lengths;
+    std::vector<uint32_t> codes;
+
+    // The codes deflate derives from the lengths (RFC 1951, 3.2.2).
+    void assignCodes()
+    {
+        uint32_t count[16] = {};
+        for (uint8_t length : lengths)
+            ++count[length];
+        count[0] = 0;
+        uint32_t next[16] = {};
+        for (int bits = 1, code = 0; bits < 16; ++bits)
+            next[bits] = code = (code + int(count[bits - 1])) << 1;
+        codes.assign(lengths.size(), 0);
+        for (size_t symbol = 0; symbol < lengths.size(); ++symbol)
+            if (lengths[symbol] != 0)
+                codes[symbol] = reversedBits(next[lengths[symbol]]++, lengths[symbol]);
+    }
+    void put(DeflateBits& bits, size_t symbol) const { bits.put(codes[symbol], lengths[symbol]); }
+};
+
+// Huffman's code for the symbols counted. The few symbols of a block of copies keep it far below
+// deflate's 15 bits; a lone symbol gets one bit, which deflate allows for it.
+DeflateCode huffmanCode(const std::vector<uint32_t>& counts)
+{
+    // The symbols' leaves, then the nodes that join the two lightest of those left, to the root.
+    std::vector<uint64_t> weights;
+    std::vector<size_t> symbols;
+    for (size_t symbol = 0; symbol < counts.size(); ++symbol)
+        if (counts[symbol] != 0)
+        {
+            weights.push_back(counts[symbol]);
+            symbols.push_back(symbol);
+        }
+    std::vector<size_t> left(weights.size());
+    std::iota(left.begin(), left.end(), size_t(0));
+    std::vector<size_t> parents(2 * weights.size(), 0);
+    const auto lighter = [&weights](size_t a, size_t b) { return weights[a] < weights[b]; };
+    while (left.size() > 1)
+    {
+        std::partial_sort(left.begin(), left.begin() + 2, left.end(), lighter);
+        const size_t joined = weights.size();
+        weights.push_back(weights[left[0]] + weights[left[1]]);
+        parents[left[0]] = parents[left[1]] = joined;
+        left[1] = joined;
+        left.erase(left.begin());
+    }
+    DeflateCode code;
+    code.lengths.assign(counts.size(), 0);
+    const size_t root = weights.size() - 1;
+    for (size_t leaf = 0; leaf < symbols.size(); ++leaf)
+    {
+        int depth = 0;
+        for (size_t node = leaf; node != root; node = parents[node])
+            ++depth;
+        if (depth > 15)
+            throw std::logic_error("a deflate code is longer than 15 bits");
+        code.lengths[symbols[leaf]] = uint8_t(std::max(depth, 1));
+    }
+    code.assignCodes();
+    return code;
+}
+
+// A code of nearly equal lengths for the symbols counted, at least two of them: the lengths of a
+// dynamic block's codes are too few to be worth weighing, and these stay within 7 bits.
+DeflateCode balancedCode(const std::vector<uint32_t>& counts)
+{
+    const size_t used =
+        size_t(std::count_if(counts.begin(), counts.end(), [](uint32_t n) { return n != 0; }));
+    const int longest = std::bit_width(used - 1);
+    size_t shorter = (size_t(1) << longest) - used; // one bit shorter, to fill the code
+    DeflateCode code;
+    code.lengths.assign(counts.size(), 0);
+    for (size_t symbol = 0; symbol < counts.size(); ++symbol)
+    {
+        if (counts[symbol] == 0)
+            continue;
+        code.lengths[symbol] = uint8_t(shorter > 0 ? longest - 1 : longest);
+        shorter -= shorter > 0;
+    }
+    code.assignCodes();
+    return code;
+}
+
+// A deflate block, not the last, with Huffman codes made for its tokens. tokens(visit) hands every
+// token to visit; it is called once to count them and again to write them.
+class DeflateBlock
+{
+public:
+    template <class Tokens>
+    explicit DeflateBlock(Tokens&& tokens) : m_literalCounts(286, 0), m_distanceCounts(30, 0)
+    {
+        tokens([this](DeflateToken token) {
+            if (token.distance == 0)
+                ++m_literalCounts[token.length];
+            else
+            {
+                ++m_literalCounts[257 + kDeflateLengthCode[token.length]];
+                ++m_distanceCounts[deflateDistanceCode(token.distance)];
+            }
+        });
+        ++m_literalCounts[256]; // the end of the block
+        m_literals = huffmanCode(m_literalCounts);
+        m_distances = huffmanCode(m_distanceCounts);
+
+        // The two codes' lengths, trimmed of unused symbols at their ends, as one sequence in
+        // which runs of zeros are symbols 17 (3 to 10 zeros, 3 extra bits) and 18 (11 to 138, 7).
+        const auto usedUpTo = [](const std::vector<uint8_t>& lengths, size_t least) {
+            size_t n = lengths.size();
+            while (n > least && lengths[n - 1] == 0)
+                --n;
+            return n;
+        };
+        m_literalLengths = usedUpTo(m_literals.lengths, 257);
+        m_distanceLengths = usedUpTo(m_distances.lengths, 1);
+        std::vector<uint8_t> lengths(m_literals.lengths.begin(),
+                                     m_literals.lengths.begin() + ptrdiff_t(m_literalLengths));
+        lengths.insert(lengths.end(), m_distances.lengths.begin(),
+                       m_distances.lengths.begin() + ptrdiff_t(m_distanceLengths));
+        for (size_t i = 0; i < lengths.size();)
+        {
+            size_t zeros = 0;
+            while (i + zeros < lengths.size() && lengths[i + zeros] == 0)
+                ++zeros;
+            if (zeros == 0)
+            {
+                m_runs.push_back({lengths[i++], 0});
+                continue;
+            }
+            i += zeros;
+            for (; zeros >= 11; zeros -= std::min<size_t>(zeros, 138))
+                m_runs.push_back({18, uint8_t(std::min<size_t>(zeros, 138) - 11)});
+            if (zeros >= 3)
+                m_runs.push_back({17, uint8_t(zeros - 3)});
+            else
+                m_runs.insert(m_runs.end(), zeros, {0, 0});
+        }
+        std::vector<uint32_t> runCounts(19, 0);
+        for (const Run& run : m_runs)
+            ++runCounts[run.symbol];
+        m_runCode = balancedCode(runCounts);
+        m_runCodeLengths = 19;
+        while (m_runCodeLengths > 4 && m_runCode.lengths[kDeflateCodeLengthOrder[m_runCodeLengths - 1]] == 0)
+            --m_runCodeLengths;
+    }
+
+    size_t bits() const
+    {
+        size_t bits = 3 + 5 + 5 + 4 + 3 * m_runCodeLengths;
+        for (const Run& run : m_runs)
+            bits += m_runCode.lengths[run.symbol] + runExtraBits(run.symbol);
+        for (size_t symbol = 0; symbol < m_literalCounts.size(); ++symbol)
+            bits += size_t(m_literalCounts[symbol]) *
+                    (m_literals.lengths[symbol] + (symbol > 256 ? kDeflateLengthExtra[symbol - 257] : 0));
+        for (size_t code = 0; code < m_distanceCounts.size(); ++code)
+            bits +=
+                size_t(m_distanceCounts[code]) * (m_distances.lengths[code] + kDeflateDistanceExtra[code]);
+        return bits;
+    }
+
+    template <class Tokens> void write(DeflateBits& bits, Tokens&& tokens) const
+    {
+        bits.put(0b100, 3); // not the last block; dynamic codes
+        bits.put(uint32_t(m_literalLengths - 257), 5);
+        bits.put(uint32_t(m_distanceLengths - 1), 5);
+        bits.put(uint32_t(m_runCodeLengths - 4), 4);
+        for (size_t i = 0; i < m_runCodeLengths; ++i)
+            bits.put(m_runCode.lengths[kDeflateCodeLengthOrder[i]], 3);
+        for (const Run& run : m_runs)
+        {
+            m_runCode.put(bits, run.symbol);
+            bits.put(run.extra, runExtraBits(run.symbol));
+        }
+        tokens([&](DeflateToken token) {
+            if (token.distance == 0)
+            {
+                m_literals.put(bits, token.length);
+                return;
+            }
+            const size_t l = kDeflateLengthCode[token.length];
+            m_literals.put(bits, 257 + l);
+            bits.put(uint32_t(token.length - kDeflateLengthBase[l]), kDeflateLengthExtra[l]);
+            const size_t d = deflateDistanceCode(token.distance);
+            m_distances.put(bits, d);
+            bits.put(uint32_t(token.distance - kDeflateDistanceBase[d]), kDeflateDistanceExtra[d]);
+        });
+        m_literals.put(bits, 256);
+    }
+
+private:
+    // A code length, or a run of zero lengths and its extra bits.
+    struct Run
+    {
+        uint8_t symbol;
+        uint8_t extra;
+    };
+    static int runExtraBits(uint8_t symbol) { return symbol == 17 ? 3 : symbol == 18 ? 7 : 0; }
+
+    std::vector<uint32_t> m_literalCounts; // literals, the end of the block and copy lengths
+    std::vector<uint32_t> m_distanceCounts;
+    DeflateCode m_literals;
+    DeflateCode m_distances;
+    size_t m_literalLengths = 0;
+    size_t m_distanceLengths = 0;
+    std::vector<Run> m_runs;
+    DeflateCode m_runCode;
+    size_t m_runCodeLengths = 0;
+};
+
+// The zlib stream of a PNG's filtered rows. zlib deflates the rows it searches, and its window
+// and hash table are sized to them, so that a small symbol does not clear and fill a quarter of a
+// megabyte of zlib's tables. Long stretches of repeated rows, which the Up filter turns into a
+// filter byte and zeros (the bars of a linear symbol), are written here as a block of copies
+// chosen without a search: through zlib, even run-length coded, filling and sliding its window
+// over those zeros and summing them took most of a linear symbol's PNG time. So zlib writes raw
+// deflate, flushed to a byte boundary before each stretch and started afresh after it, and the
+// zlib header and the Adler-32 checksum (of a stretch, from one row's) are made here.
 class PngDeflater
 {
 public:
-    PngDeflater(size_t totalBytes, int level) : m_level(level)
+    PngDeflater(size_t searchedBytes, int level) : m_level(level)
     {
-        int windowBits = 9;
-        while (windowBits < 15 && (size_t(1) << windowBits) < totalBytes)
-            ++windowBits;
-        const int memoryLevel = std::clamp(windowBits - 7, 1, 8);
-        const int result = deflateInit2(&m_stream, level, Z_DEFLATED, windowBits, memoryLevel, Z_DEFAULT_STRATEGY);
+        while (m_windowBits < 15 && (size_t(1) << m_windowBits) < searchedBytes)
+            ++m_windowBits;
+        const int memoryLevel = std::clamp(m_windowBits - 7, 1, 8);
+        const int result =
+            deflateInit2(&m_stream, level, Z_DEFLATED, -m_windowBits, memoryLevel, Z_DEFAULT_STRATEGY);
         if (result == Z_MEM_ERROR)
             throw std::bad_alloc();
         if (result != Z_OK)
             throw std::runtime_error("PNG encoding failed: zlib cannot start");
-        m_out.resize(std::min<size_t>(totalBytes / 4 + 1024, size_t(1) << 20));
-        m_stream.next_out = m_out.data();
-        m_stream.avail_out = uInt(m_out.size());
+        m_out.resize(std::min<size_t>(searchedBytes / 4 + 1024, size_t(1) << 20));
+        m_stream.next_out = m_out.data() + kZlibHeaderBytes;
+        m_stream.avail_out = uInt(m_out.size() - kZlibHeaderBytes);
     }
     ~PngDeflater() { deflateEnd(&m_stream); }
     PngDeflater(const PngDeflater&) = delete;
@@ -120,6 +437,7 @@ public:
         while (size > 0)
         {
             const size_t part = std::min<size_t>(size, 1u << 30);
+            m_adler = adler32(m_adler, data, uInt(part));
             m_stream.next_in = const_cast<Bytef*>(data);
             m_stream.avail_in = uInt(part);
             pump(Z_NO_FLUSH);
@@ -127,40 +445,98 @@ public:
             size -= part;
         }
     }
-    // Run-length coding for the rows that follow, or back to the level given.
-    void runLengths(bool on)
+    // count copies of row, whose bytes after the first are zeros.
+    void writeRepeats(const uint8_t* row, size_t size, size_t count)
     {
-        if (on == m_runLengths)
+        if (count == 0)
             return;
-        m_runLengths = on;
-        // Z_BUF_ERROR: too little room to finish the block so far; the parameters are unchanged.
-        int result;
-        while ((result = deflateParams(&m_stream, on ? 1 : m_level, on ? Z_RLE : Z_DEFAULT_STRATEGY)) == Z_BUF_ERROR)
-            grow();
-        if (result != Z_OK)
-            throw std::runtime_error("PNG encoding failed: zlib refused new parameters");
+        pump(Z_SYNC_FLUSH); // ends zlib's output on a byte boundary, without a last block
+
+        // Each row as its first byte, a zero and copies of that zero, which is what run-length
+        // coding finds; or the first row so and the others all at once as copies of the row
+        // above, which costs the distance's extra bits once for every 258 bytes rather than a
+        // few codes for each row: fewer bits for short rows, more for long ones.
+        const auto oneRow = [row, size](auto&& visit) {
+            visit(DeflateToken{row[0], 0});
+            if (size >= 5)
+            {
+                visit(DeflateToken{0, 0});
+                deflateCopies(size - 2, 1, visit);
+            }
+            else
+                for (size_t zero = 1; zero < size; ++zero)
+                    visit(DeflateToken{0, 0});
+        };
+        const auto byRows = [&](auto&& visit) {
+            for (size_t i = 0; i < count; ++i)
+                oneRow(visit);
+        };
+        const auto byCopies = [&](auto&& visit) {
+            oneRow(visit);
+            deflateCopies((count - 1) * size, size, visit);
+        };
+        const DeflateBlock rows(byRows);
+        m_block.clear();
+        DeflateBits bits(m_block);
+        // A copy reaches no farther back than the window the header gives, 32 KB at most.
+        if (size <= (size_t(1) << m_windowBits) && (count - 1) * size >= 3)
+        {
+            if (const DeflateBlock copies(byCopies); copies.bits() < rows.bits())
+                copies.write(bits, byCopies);
+            else
+                rows.write(bits, byRows);
+        }
+        else
+            rows.write(bits, byRows);
+        reserve(m_block.size());
+        std::memcpy(m_stream.next_out, m_block.data(), m_block.size());
+        m_stream.next_out += m_block.size();
+        m_stream.avail_out -= uInt(m_block.size());
+
+        // zlib starts afresh, knowing nothing of the rows before, with the block's last bits.
+        if (deflateReset(&m_stream) != Z_OK ||
+            (bits.leftOverCount() > 0 &&
+             deflatePrime(&m_stream, bits.leftOverCount(), int(bits.leftOver())) != Z_OK))
+            throw std::runtime_error("PNG encoding failed: zlib cannot start afresh");
+
+        const uLong rowAdler = adler32(adler32(0, nullptr, 0), row, uInt(size));
+        for (size_t i = 0; i < count; ++i)
+            m_adler = adler32_combine(m_adler, rowAdler, z_off_t(size));
     }
     std::vector<uint8_t> finish()
     {
         pump(Z_FINISH);
-        m_out.resize(m_stream.total_out);
+        // The header zlib would write.
+        const unsigned levelFlags = m_level < 2 ? 0 : m_level < 6 ? 1 : m_level == 6 ? 2 : 3;
+        unsigned header = unsigned(Z_DEFLATED | (m_windowBits - 8) << 4) << 8 | levelFlags << 6;
+        header += 31 - header % 31;
+        m_out[0] = uint8_t(header >> 8);
+        m_out[1] = uint8_t(header);
+        reserve(4);
+        putBe32(m_stream.next_out, uint32_t(m_adler));
+        m_out.resize(used() + 4);
         return std::move(m_out);
     }
 
 private:
-    void grow()
+    static constexpr size_t kZlibHeaderBytes = 2;
+
+    size_t used() const { return size_t(m_stream.next_out - m_out.data()); }
+    void reserve(size_t bytes)
     {
-        const size_t used = m_stream.total_out;
-        m_out.resize(m_out.size() + std::max<size_t>(m_out.size(), 64 * 1024));
-        m_stream.next_out = m_out.data() + used;
-        m_stream.avail_out = uInt(std::min<size_t>(m_out.size() - used, 1u << 30));
+        if (m_stream.avail_out >= bytes)
+            return;
+        const size_t done = used();
+        m_out.resize(done + std::max({bytes, m_out.size(), size_t(64 * 1024)}));
+        m_stream.next_out = m_out.data() + done;
+        m_stream.avail_out = uInt(std::min<size_t>(m_out.size() - done, 1u << 30));
     }
     void pump(int flush)
     {
         for (;;)
         {
             if (m_stream.avail_out == 0)
-                grow();
+                reserve(1);
             const int result = deflate(&m_stream, flush);
             if (result == Z_STREAM_END)
                 return;
@@ -173,8 +549,10 @@ private:
 
     z_stream m_stream{};
     std::vector<uint8_t> m_out;
+    std::vector<uint8_t> m_block;
     int m_level;
-    bool m_runLengths = false;
+    int m_windowBits = 9;
+    uLong m_adler = adler32(0, nullptr, 0);
 };
 
 // A barcode picture has few colours: the bars and the background, and with its text the blends
@@ -494,12 +872,11 @@ std::vector<uint8_t> deflatePngRows(const Bitmap& bitmap, const PngLayout& layou
     // Below 8 bits a row is a few bytes, so the longer search of level 8 stays cheap: on a
     // version 40 QR Code it saves 2% over the default level 6; level 9 saves 0.6% more for
     // twice the time again.
-    // A stretch of repeated rows is run-length coded when it is a quarter of the picture or more:
-    // the bars of a linear symbol are, the rows of a module never are, and each switch costs a
-    // block.
+    // A stretch of repeated rows is written as copies when it is a quarter of the picture or
+    // more: the bars of a linear symbol are, the rows of a module never are, and each stretch
+    // ends a block and makes zlib start again without the rows before it.
     const size_t longRun = std::max<size_t>(32, height / 4);
-    // Run-length coding looks one byte back, so zlib's window and tables need only cover the
-    // other rows.
+    // zlib never sees those rows, so its window and tables need only cover the others.
     size_t searchedRows = height;
     for (size_t y = 1; y < height; ++y)
     {
@@ -514,10 +891,12 @@ std::vector<uint8_t> deflatePngRows(const Bitmap& bitmap, const PngLayout& layou
         if (filter.repeated(y))
         {
             const size_t end = filter.repeatedUntil(y);
-            deflater.runLengths(end - y >= longRun);
-            for (; y < end; ++y)
-                deflater.write(filter.row(y), filter.bytes());
-            deflater.runLengths(false);
+            if (end - y >= longRun)
+                deflater.writeRepeats(filter.row(y), filter.bytes(), end - y);
+            else
+                for (size_t row = y; row < end; ++row)
+                    deflater.write(filter.row(row), filter.bytes());
+            y = end;
             continue;
         }
         deflater.write(filter.row(y), filter.bytes());

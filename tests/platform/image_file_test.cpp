@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdlib>
@@ -190,18 +191,44 @@ TEST(ImageFileTest, PngKeepsEveryPixelInTheSmallestFormThatHoldsTheColours)
     }
 }
 
-// The IDAT chunks of a PNG, by their lengths.
-std::vector<uint32_t> idatLengths(const std::vector<uint8_t>& png)
+// The data of a PNG's IDAT chunks, chunk by chunk.
+std::vector<std::vector<uint8_t>> idatChunks(const std::vector<uint8_t>& png)
 {
-    std::vector<uint32_t> lengths;
+    std::vector<std::vector<uint8_t>> chunks;
     for (size_t at = 8; at + 12 <= png.size();)
     {
-        const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
+        const uint32_t length =
+            uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
         if (std::memcmp(png.data() + at + 4, "IDAT", 4) == 0)
-            lengths.push_back(length);
+            chunks.emplace_back(png.begin() + ptrdiff_t(at + 8), png.begin() + ptrdiff_t(at + 8 + length));
         at += 12 + size_t(length);
     }
-    return lengths;
+    return chunks;
+}
+
+// Whether zlib reads the IDAT chunks as one whole stream, to its end and checksum, in no more
+// than the window its header asks for.
+bool isWholeZlibStream(const std::vector<uint8_t>& png)
+{
+    std::vector<uint8_t> data;
+    for (const std::vector<uint8_t>& chunk : idatChunks(png))
+        data.insert(data.end(), chunk.begin(), chunk.end());
+    z_stream stream{};
+    if (inflateInit2(&stream, 0) != Z_OK) // 0: the header's window
+        return false;
+    stream.next_in = data.data();
+    stream.avail_in = uInt(data.size());
+    std::vector<uint8_t> out(64 * 1024);
+    int result = Z_OK;
+    while (result == Z_OK)
+    {
+        stream.next_out = out.data();
+        stream.avail_out = uInt(out.size());
+        result = inflate(&stream, Z_NO_FLUSH);
+    }
+    const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    return whole;
 }
 
 // Long stretches of repeated rows, the bars of a linear symbol, are coded differently from the
@@ -215,8 +242,11 @@ TEST(ImageFileTest, PngRowsReadBackWhateverTheirCoding)
         std::vector<Color> colours;
         int barRows;
         int width = 97;
+        bool barsLast = false; // the second stretch of bars ends the picture
     };
-    // Small pictures stream through zlib, wide ones are compressed whole.
+    // Small pictures stream through zlib, wide ones are compressed whole, and far larger ones
+    // stream again. A stretch's rows are 1 byte of filter and the samples; copies of them run
+    // 3 to 258 bytes.
     const Case cases[] = {
         {"black and white bars", {clWhite, clBlack}, 150},
         {"grey bars", distinctColours(40, true), 150},
@@ -224,13 +254,20 @@ TEST(ImageFileTest, PngRowsReadBackWhateverTheirCoding)
         {"short bars", {clWhite, clBlack}, 31},
         {"wide black and white bars", {clWhite, clBlack}, 150, 2500},
         {"wide grey bars", distinctColours(40, true), 150, 800},
+        {"bars to the last row", {clWhite, clBlack}, 150, 97, true},
+        {"bars of rows too short for a copy", {clWhite, clBlack}, 150, 20},
+        {"bars whose first row leaves 1 byte after whole copies", distinctColours(40, true), 100, 260},
+        {"bars that leave 1 byte after whole copies", {clWhite, clBlack}, 169, 128},   // 167 rows of 17
+        {"bars that leave 2 bytes after whole copies", distinctColours(40, true), 81}, // 79 rows of 98
+        {"bars of rows long enough to code one by one", distinctColours(40, true), 44, 506},
+        {"bars of rows longer than a copy reaches", distinctColours(300, false), 1010, 10923},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         // Text-like rows, a stretch of bars, more text-like rows, another stretch of bars.
         const Bitmap noise = runsOf(c.colours, c.width, 20);
-        Bitmap picture(c.width, 40 + 2 * c.barRows);
+        Bitmap picture(c.width, 30 + 2 * c.barRows + (c.barsLast ? 0 : 10));
         int y = 0;
         const auto copyRow = [&picture, &y](const Bitmap& from, int row) {
             std::memcpy(picture.row(y++), from.row(row), size_t(from.width()) * 3);
@@ -241,10 +278,12 @@ TEST(ImageFileTest, PngRowsReadBackWhateverTheirCoding)
                 copyRow(noise, stretch * 10 + row);
             for (int row = 0; row < c.barRows; ++row)
                 copyRow(noise, 3);
-            for (int row = 0; row < 10; ++row)
+            for (int row = 0; row < 10 && y < picture.height(); ++row)
                 copyRow(noise, row + 5);
         }
-        EXPECT_EQ(decodePngAsRgb(encodePng(picture)), picture.pixels());
+        const std::vector<uint8_t> png = encodePng(picture);
+        EXPECT_TRUE(isWholeZlibStream(png));
+        EXPECT_EQ(decodePngAsRgb(png), picture.pixels());
     }
 
     Bitmap noise(300, 300);
@@ -256,7 +295,7 @@ TEST(ImageFileTest, PngRowsReadBackWhateverTheirCoding)
             noise.setPixel(x, y, Color(random >> 8 & 0xFFFFFF));
         }
     const std::vector<uint8_t> png = encodePng(noise);
-    EXPECT_GT(idatLengths(png).size(), 1u);
+    EXPECT_GT(idatChunks(png).size(), 1u);
     EXPECT_EQ(decodePngAsRgb(png), noise.pixels());
 }
 
