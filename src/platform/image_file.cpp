@@ -765,10 +765,50 @@ private:
     int m_filled = 0; // bits in m_byte
 };
 
+// A row of a picture of at most two colours as one bit a pixel. Every pixel is one of the two, so
+// one byte where they differ tells which: the modules of a large QR Code are a few pixels wide,
+// and this packs them several times faster than a run at a time.
+void packTwoColours(const uint8_t* pixels, int width, const PngLayout& layout, const ColourTable& table,
+                    uint8_t* row)
+{
+    const std::vector<Color>& colours = table.colours();
+    const uint8_t first[3] = {redOf(colours[0]), greenOf(colours[0]), blueOf(colours[0])};
+    size_t channel = 0;
+    if (colours.size() > 1)
+    {
+        const uint8_t other[3] = {redOf(colours[1]), greenOf(colours[1]), blueOf(colours[1])};
+        while (first[channel] == other[channel])
+            ++channel;
+    }
+    const uint8_t mark = first[channel];
+    // A bit is set for the first colour; flipped when its sample is 0, which makes the other's 1.
+    const unsigned flip = layout.samples[0] == 1 ? 0 : 0xFF;
+    const uint8_t* p = pixels + channel;
+    int x = 0;
+    for (; x + 8 <= width; x += 8, p += 24)
+    {
+        unsigned byte = 0;
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            byte = byte << 1 | unsigned(p[3 * i] == mark);
+        *row++ = uint8_t(byte ^ flip);
+    }
+    if (x < width)
+    {
+        unsigned byte = 0;
+        for (int i = 0; x + i < width; ++i)
+            byte = byte << 1 | unsigned(p[3 * i] == mark);
+        const int count = width - x;
+        *row = uint8_t((byte ^ (flip >> (8 - count))) << (8 - count));
+    }
+}
+
 // The picture's row as samples of layout.bitDepth bits into row.
 void packRow(const uint8_t* pixels, int width, const PngLayout& layout, const ColourTable& table,
              uint8_t* row)
 {
+    if (layout.bitDepth == 1 && table.colours().size() <= 2)
+        return packTwoColours(pixels, width, layout, table, row);
     SamplePacker packer(row, layout.bitDepth);
     for (int x = 0; x < width;)
     {

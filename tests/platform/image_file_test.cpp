@@ -157,6 +157,7 @@ TEST(ImageFileTest, PngKeepsEveryPixelInTheSmallestFormThatHoldsTheColours)
         {"one pixel", {clBlack}, 1, 1, PNG_COLOR_TYPE_GRAY, 1},
         {"two colours", {cream, navy}, 61, 30, PNG_COLOR_TYPE_PALETTE, 1},
         {"grey and black", {rgb(128, 128, 128), clBlack}, 61, 30, PNG_COLOR_TYPE_PALETTE, 1},
+        {"two colours differing in blue", {rgb(10, 20, 30), rgb(10, 20, 200)}, 61, 30, PNG_COLOR_TYPE_PALETTE, 1},
         {"one colour", {navy}, 13, 4, PNG_COLOR_TYPE_PALETTE, 1},
         {"one row", {cream, navy}, 61, 1, PNG_COLOR_TYPE_PALETTE, 1},
         {"one column", {cream, navy}, 1, 30, PNG_COLOR_TYPE_PALETTE, 1},
