@@ -872,10 +872,11 @@ private:
 };
 
 // Filtered rows of this many bytes and more are compressed whole with libdeflate, which searches
-// them in a fraction of zlib's time and finds a shorter stream: a version 40 QR Code in half the
-// time of zlib's level 8, 2% smaller. Its tables take 650 KB, a large part of what a small symbol
-// costs, so below this zlib streams them with tables sized to the data; far above it, holding all
-// the filtered rows at once would double a large colour picture's memory.
+// them in a fraction of zlib's time and finds a stream as short: a version 40 QR Code at level 8
+// in a third of the time of zlib's level 8, and a little smaller. Its tables take 650 KB, a
+// large part of what a small symbol costs, so below this zlib streams them with tables sized to
+// the data; far above it, holding all the filtered rows at once would double a large colour
+// picture's memory.
 constexpr size_t kWholeDeflateFrom = 64 * 1024;
 constexpr size_t kWholeDeflateUpTo = size_t(64) << 20;
 
@@ -885,10 +886,11 @@ std::vector<uint8_t> deflateWhole(PngRowFilter& filter, size_t height, int bitDe
     std::vector<uint8_t> filtered(rowBytes * height);
     for (size_t y = 0; y < height; ++y)
         std::memcpy(filtered.data() + y * rowBytes, filter.row(y), rowBytes);
-    // Below 8 bits a row is a few bytes and the closest search stays cheap; more bits are
-    // colour or smoothed text, where the middle level does nearly as well in far less time.
+    // Below 8 bits a row is a few bytes and a close search stays cheap (level 9 would save
+    // another 1.5% for a fifth more time); more bits are colour or smoothed text, where the
+    // middle level does nearly as well in far less time.
     using Compressor = std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)>;
-    Compressor compressor(libdeflate_alloc_compressor(bitDepth < 8 ? 9 : 6), &libdeflate_free_compressor);
+    Compressor compressor(libdeflate_alloc_compressor(bitDepth < 8 ? 8 : 6), &libdeflate_free_compressor);
     if (!compressor)
         throw std::bad_alloc();
     std::vector<uint8_t> out(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
