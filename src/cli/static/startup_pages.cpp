@@ -1,14 +1,15 @@
 // Linked into the static tool with --wrap=_dl_relocate_static_pie, so that the C library's start-up
 // calls this first and it calls the relocation itself.
 //
-// A short run takes more time in page faults than in most of its own work. A static
-// position-independent program relocates itself at every start: thousands of pointers in its
-// writable segment (vtables, the libraries' tables of functions) are written, and every page of
-// that segment is first read from the program file and then copied on its first write. Its code
-// is read in as it first runs, some sixteen pages per fault. Taken one fault at a time that is
-// some seventy faults, two thirds of what a short run takes in all; asking the kernel for the
-// whole ranges in one request each maps the same pages, and the few more that are never used,
-// for a fraction of the time.
+// A static position-independent program relocates itself at every start: thousands of pointers
+// in its writable segment (vtables, the libraries' tables of functions) are written, and every
+// page of that segment is first read from the program file and then copied on its first write.
+// Taken one fault at a time that is some thirty-five faults, a third of what a short run takes in
+// all; asking the kernel for the whole range in one request maps the same pages for a fraction of
+// the time. The code is left to fault in as it runs: mapping all of it up front paid only while
+// the program file sat in the page cache in large pieces, as a copy writes it; as the linker
+// writes it or the disk gives it back it comes in single pages, and mapping each of them cost
+// more than the faults it saved.
 //
 // This runs before the program is relocated and before thread-local storage exists: it reads
 // nothing through a pointer that needs relocating (the ELF header is reached relative to the code),
@@ -60,8 +61,6 @@ extern "C" [[gnu::no_stack_protector]] void __wrap__dl_relocate_static_pie()
         if (segment.p_type == PT_LOAD && (segment.p_flags & PF_W))
             // What the relocations write, and the zeroed data after it that start-up writes too.
             advise(base + segment.p_vaddr, base + segment.p_vaddr + segment.p_memsz, kPopulateWrite);
-        else if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X))
-            advise(base + segment.p_vaddr, base + segment.p_vaddr + segment.p_memsz, kPopulateRead);
         else if (segment.p_type == PT_DYNAMIC)
         {
             // The relocations themselves, read once from the start of the program file.
