@@ -1,6 +1,7 @@
 #include "graphics/bitmap.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,18 +16,28 @@ constexpr size_t kHugePage = size_t(2) << 20;
 
 // A large picture is written all over as soon as it is made, and faulting its memory in 4 KiB
 // at a time took longer than drawing and compressing a version 40 QR Code. Huge pages cover the
-// aligned 2 MiB stretches of the range; the kernel ignores the advice when it has them disabled.
-void adviseHugePages(uint8_t* data, size_t bytes)
+// aligned 2 MiB stretches of the reserved range, and the pixels' pages are mapped in one request
+// rather than a fault each (a twentieth of a version 40 run); the kernel ignores what it does
+// not offer.
+void prepareLargePixels(uint8_t* data, size_t pixelBytes, size_t reservedBytes)
 {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(data);
 #ifdef MADV_HUGEPAGE
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+    const uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (start + reservedBytes) & ~(kHugePage - 1);
     if (end > begin)
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
 #endif
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (start + page - 1) & ~(page - 1);
+    const uintptr_t last = (start + pixelBytes) & ~(page - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+    (void)start;
+    (void)pixelBytes;
+    (void)reservedBytes;
 }
 
 } // namespace
@@ -72,7 +83,7 @@ void Bitmap::resize(int width, int height, Color fill)
         // A huge page's worth more than needed, none of it touched, so that aligned stretches
         // cover the pixels whatever the address the allocator gives.
         m_pixels.reserve(total + kHugePage);
-        adviseHugePages(m_pixels.data(), m_pixels.capacity());
+        prepareLargePixels(m_pixels.data(), total, m_pixels.capacity());
     }
     m_pixels.reserve(total);
     for (int y = 0; y < height; ++y)
