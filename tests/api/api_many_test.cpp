@@ -94,8 +94,6 @@ TEST(ApiPictureOptions, SvgQuietZoneAndResolution)
     qr.quietZone = 4;
     EXPECT_EQ(renderPicture("Hello", qr).value().width, natural + 2 * 5);
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
     qr.dotsPerInch = 600;
     const auto png = encodePng("Hello", qr).value();
     png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

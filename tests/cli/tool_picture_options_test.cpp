@@ -118,7 +118,9 @@ TEST_F(ToolPictureOptions, QuietZoneSetsTheMarginInModules)
         const GreyPicture picture = readPng(bytes);
         EXPECT_EQ(picture.width, c.width) << c.args.front() << " " << c.args.at(1);
         if (c.height)
+        {
             EXPECT_EQ(picture.height, c.height) << c.args.front() << " " << c.args.at(1);
+        }
         const std::string text = c.args.back();
         EXPECT_EQ(decode(picture), text.size() == 12 ? "4006381333931" : text) << c.args.at(1);
     }
