@@ -349,6 +349,15 @@ TEST(FontFaceCacheUser, FollowsTheXdgCacheHomeAndCanBeTurnedOff)
               "");
 }
 
+// A face cache in temp, for this process's environment, that answers Tahoma with face.
+std::string cacheAnswering(const testing::TempDir& temp, const ResolvedFont& face)
+{
+    const std::string file = temp.file("faces").string();
+    FontFaceCache(file, FontFaceCache::currentEnvironment())
+        .store(kTahoma, CachedFace{face, false, false}, {}, settled());
+    return file;
+}
+
 // The engine takes the cache's face without asking fontconfig, and still asks it for the
 // characters that face lacks.
 TEST(FontFaceCacheEngine, TheEngineUsesTheCachedFaceAndFallsBackFromIt)
@@ -357,10 +366,7 @@ TEST(FontFaceCacheEngine, TheEngineUsesTheCachedFaceAndFallsBackFromIt)
     if (!fs::exists(liberation))
         GTEST_SKIP() << "Liberation Sans is not installed";
     testing::TempDir temp;
-    const std::string file = temp.file("faces").string();
-    FontFaceCache(file, FontFaceCache::currentEnvironment())
-        .store(kTahoma, CachedFace{ResolvedFont{"Liberation Sans", "Regular", liberation, 0}, false, false},
-               {}, settled());
+    const std::string file = cacheAnswering(temp, ResolvedFont{"Liberation Sans", "Regular", liberation, 0});
 
     FontEngine cached;
     cached.enableFaceCache(FontFaceCache(file, FontFaceCache::currentEnvironment()));
@@ -383,9 +389,7 @@ TEST(FontFaceCacheEngine, AWarmCacheDrawsWithoutFreeType)
     if (!fs::exists(dejaVu))
         GTEST_SKIP() << "DejaVu Sans is not installed";
     testing::TempDir temp;
-    const std::string file = temp.file("faces").string();
-    FontFaceCache(file, FontFaceCache::currentEnvironment())
-        .store(kTahoma, CachedFace{ResolvedFont{"DejaVu Sans", "Book", dejaVu, 0}, false, false}, {}, settled());
+    const std::string file = cacheAnswering(temp, ResolvedFont{"DejaVu Sans", "Book", dejaVu, 0});
     Font font;
     font.name = "Tahoma";
     for (int size : {9, 13})
