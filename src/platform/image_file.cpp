@@ -710,7 +710,8 @@ PngLayout choosePngLayout(const Bitmap& bitmap, const std::vector<uint8_t>& repe
             layout.bitDepth = count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8;
             for (size_t i = 0; i < count; ++i)
             {
-                layout.palette.push_back(PngColour{redOf(colours[i]), greenOf(colours[i]), blueOf(colours[i])});
+                layout.palette.push_back(
+                    PngColour{redOf(colours[i]), greenOf(colours[i]), blueOf(colours[i])});
                 layout.samples.push_back(uint8_t(i));
             }
         }
@@ -908,7 +909,8 @@ std::vector<uint8_t> deflatePngRows(const Bitmap& bitmap, const PngLayout& layou
 {
     PngRowFilter filter(bitmap, layout, table, repeats);
     const size_t height = size_t(bitmap.height());
-    if (const size_t total = filter.bytes() * height; total >= kWholeDeflateFrom && total <= kWholeDeflateUpTo)
+    if (const size_t total = filter.bytes() * height;
+        total >= kWholeDeflateFrom && total <= kWholeDeflateUpTo)
         return deflateWhole(filter, height, layout.bitDepth);
 
     // Below 8 bits a row is a few bytes, so the longer search of level 8 stays cheap: on a
@@ -965,6 +967,16 @@ void onJpegError(j_common_ptr info)
 
 void onJpegMessage(j_common_ptr) {}
 
+// libjpeg's error manager for a compressor or decompressor: an error ends the work by a long jump
+// to errors.jump with its message kept, warnings are dropped.
+jpeg_error_mgr* jpegErrorManager(JpegErrors& errors)
+{
+    jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = onJpegError;
+    errors.manager.output_message = onJpegMessage;
+    return &errors.manager;
+}
+
 struct JpegCompressor
 {
     jpeg_compress_struct info{};
@@ -982,9 +994,7 @@ struct JpegCompressor
 
 bool runJpeg(JpegCompressor& c, const Bitmap& bitmap, int quality, int dotsPerInch)
 {
-    c.info.err = jpeg_std_error(&c.errors.manager);
-    c.errors.manager.error_exit = onJpegError;
-    c.errors.manager.output_message = onJpegMessage;
+    c.info.err = jpegErrorManager(c.errors);
     if (setjmp(c.errors.jump))
         return false;
     jpeg_create_compress(&c.info);
@@ -1063,9 +1073,7 @@ struct JpegDecompressor
 // Nothing with a destructor may be created here: errors arrive by a long jump.
 bool runJpegDecoder(JpegDecompressor& d, std::span<const uint8_t> bytes, Bitmap& bitmap)
 {
-    d.info.err = jpeg_std_error(&d.errors.manager);
-    d.errors.manager.error_exit = onJpegError;
-    d.errors.manager.output_message = onJpegMessage;
+    d.info.err = jpegErrorManager(d.errors);
     if (setjmp(d.errors.jump))
         return false;
     jpeg_create_decompress(&d.info);
