@@ -4,6 +4,7 @@
 // pictures, qpdf and pdftoppm for the PDF. Of the library the tests include the installed header
 // only.
 #include "support/command.h"
+#include "support/grey_picture.h"
 
 #include <brindle/brindle.h>
 
@@ -24,13 +25,7 @@
 
 namespace brindle::apitest {
 
-// A picture with one byte of grey a pixel, as zxing-cpp reads it.
-struct GreyPicture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
-};
+using brindle::testing::GreyPicture;
 
 // What zxing-cpp reads in the picture in format (any when not given); empty when nothing.
 inline std::string decode(const GreyPicture& picture,

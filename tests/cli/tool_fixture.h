@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/command.h"
+#include "support/grey_picture.h"
 #include "support/temp_dir.h"
 #include "support/tool_process.h"
 
@@ -24,19 +25,10 @@
 namespace brindle::cli {
 
 // What the tool tests read files and run programs with.
+using brindle::testing::GreyPicture;
 using brindle::testing::quoted;
 using brindle::testing::readFile;
 using brindle::testing::runCommand;
-
-// A picture in 8-bit grey, rows top to bottom; empty when it could not be read.
-struct GreyPicture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-
-    uint8_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
 
 // A PNG's pixels as libpng reads them.
 inline GreyPicture readPng(const std::string& bytes)

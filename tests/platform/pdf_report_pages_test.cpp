@@ -1,3 +1,5 @@
+#include "support/grey_picture.h"
+
 #include "barcode/control/bar_code.h"
 #include "barcode/symbology/one_dimensional_generator.h"
 #include "pdf/pdf_file.h"
@@ -27,31 +29,25 @@ using pdf::test::quoted;
 using pdf::test::runCommand;
 using pdf::test::TempDir;
 
-struct GrayImage
-{
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-    uint8_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
+using brindle::testing::GreyPicture;
 
 // A binary PGM ("P5", maxval 255) as pdftoppm -gray writes it.
-GrayImage readPgm(const std::filesystem::path& path)
+GreyPicture readPgm(const std::filesystem::path& path)
 {
     std::istringstream in(pdf::test::readFile(path));
     std::string magic;
     int maxValue = 0;
-    GrayImage image;
+    GreyPicture image;
     in >> magic >> image.width >> image.height >> maxValue;
     in.get();
     if (magic != "P5" || maxValue != 255 || image.width <= 0 || image.height <= 0)
-        return GrayImage{};
+        return GreyPicture{};
     image.pixels.resize(size_t(image.width) * size_t(image.height));
     in.read(reinterpret_cast<char*>(image.pixels.data()), std::streamsize(image.pixels.size()));
     return image;
 }
 
-std::string decode(const GrayImage& image, ZXing::BarcodeFormat format)
+std::string decode(const GreyPicture& image, ZXing::BarcodeFormat format)
 {
     ZXing::DecodeHints hints;
     hints.setFormats(format);
@@ -96,7 +92,7 @@ std::vector<int> patternRuns(const std::string& pattern)
 
 // The runs of dark and light along the line through the middle of the dark area, across the
 // bars: rows for bars standing upright, columns for bars lying down.
-std::vector<int> scannedRuns(const GrayImage& image, bool barsUpright)
+std::vector<int> scannedRuns(const GreyPicture& image, bool barsUpright)
 {
     int left = image.width, top = image.height, right = -1, bottom = -1;
     for (int y = 0; y < image.height; ++y)
@@ -199,7 +195,7 @@ TEST_P(PdfReportPagesTest, ReadersGetTheSymbolAndItsText)
         runCommand("pdftoppm -r 300 -gray -singlefile " + quoted(path) + " " + quoted(picture));
     ASSERT_EQ(draw.exitCode, 0) << draw.output;
     EXPECT_EQ(draw.output, "");
-    const GrayImage image = readPgm(picture.string() + ".pgm");
+    const GreyPicture image = readPgm(picture.string() + ".pgm");
     ASSERT_GT(image.width, 0);
 
     if (symbol.format != ZXing::BarcodeFormat::None)
