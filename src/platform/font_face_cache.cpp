@@ -33,6 +33,8 @@ constexpr size_t kMaxFaces = 64;
 constexpr size_t kMaxSections = 8;
 constexpr size_t kMaxAdvances = 16384;
 constexpr int kMaxAdvanceEm = 4096;
+// Any advance, offset or line metric a face gives at that em, and more.
+constexpr int kMaxPixels = 4 * kMaxAdvanceEm;
 // Drawn glyphs are kept while small: the digits and letters of a label's text, not a poster's.
 constexpr size_t kMaxGlyphBytes = 16384;
 constexpr size_t kMaxGlyphBytesInAll = 256 * 1024;
@@ -173,6 +175,33 @@ std::optional<bool> decodeFlag(std::string_view word)
     if (word == "0" || word == "1")
         return word == "1";
     return std::nullopt;
+}
+
+// A line's metrics and decoration, as the file keeps them and in its order.
+using LineValues = std::array<int, 6>;
+
+LineValues lineValues(const GlyphLine& line)
+{
+    return {line.metrics.ascent,     line.metrics.descent, line.underlineOffset,
+            line.underlineThickness, line.strikeOutOffset, line.strikeOutThickness};
+}
+
+GlyphLine lineOf(const LineValues& values)
+{
+    GlyphLine line;
+    line.metrics.ascent = values[0];
+    line.metrics.descent = values[1];
+    line.metrics.height = values[0] + values[1];
+    line.underlineOffset = values[2];
+    line.underlineThickness = values[3];
+    line.strikeOutOffset = values[4];
+    line.strikeOutThickness = values[5];
+    return line;
+}
+
+bool withinPixels(const LineValues& values)
+{
+    return std::all_of(values.begin(), values.end(), [](int v) { return std::abs(v) <= kMaxPixels; });
 }
 
 uint64_t checksum(std::string_view bytes)
@@ -342,8 +371,7 @@ struct FontFaceCache::Contents
                 {
                     out += "size";
                     putKey(out, key);
-                    for (int value : {line->metrics.ascent, line->metrics.descent, line->underlineOffset,
-                                      line->underlineThickness, line->strikeOutOffset, line->strikeOutThickness})
+                    for (int value : lineValues(*line))
                         out += ' ' + std::to_string(value);
                     out += '\n';
                 }
@@ -396,23 +424,17 @@ struct FontFaceCache::Contents
             std::optional<SizeKey> key = parseKey(words);
             if (!key || words.size() != 13)
                 return false;
-            int values[6];
-            for (size_t i = 0; i < 6; ++i)
+            LineValues values;
+            for (size_t i = 0; i < values.size(); ++i)
             {
                 std::optional<int> value = decodeInt(words[7 + i]);
-                if (!value || *value < -4 * kMaxAdvanceEm || *value > 4 * kMaxAdvanceEm)
+                if (!value)
                     return false;
                 values[i] = *value;
             }
-            GlyphLine line;
-            line.metrics.ascent = values[0];
-            line.metrics.descent = values[1];
-            line.metrics.height = values[0] + values[1];
-            line.underlineOffset = values[2];
-            line.underlineThickness = values[3];
-            line.strikeOutOffset = values[4];
-            line.strikeOutThickness = values[5];
-            sizes[std::move(*key)].line = line;
+            if (!withinPixels(values))
+                return false;
+            sizes[std::move(*key)].line = lineOf(values);
             return true;
         }
 
@@ -428,7 +450,7 @@ struct FontFaceCache::Contents
                 auto c = decodeInt(words[i].substr(0, std::min(equals, words[i].size())));
                 auto width =
                     equals == std::string_view::npos ? std::nullopt : decodeInt(words[i].substr(equals + 1));
-                if (!c || *c < 0 || *c > 0x10FFFF || !width || *width < 0 || *width > 4 * kMaxAdvanceEm ||
+                if (!c || *c < 0 || *c > 0x10FFFF || !width || *width < 0 || *width > kMaxPixels ||
                     ++advanceCount > kMaxAdvances)
                     return false;
                 widths[char32_t(*c)] = *width;
@@ -447,8 +469,8 @@ struct FontFaceCache::Contents
             const std::optional<int> top = decodeInt(words[9]);
             const std::optional<int> width = decodeInt(words[10]);
             const std::optional<int> height = decodeInt(words[11]);
-            if (!c || *c < 0 || *c > 0x10FFFF || !left || !top || !width || !height || *width < 0 || *height < 0 ||
-                std::abs(*left) > 4 * kMaxAdvanceEm || std::abs(*top) > 4 * kMaxAdvanceEm ||
+            if (!c || *c < 0 || *c > 0x10FFFF || !left || !top || !width || !height || *width < 0 ||
+                *height < 0 || std::abs(*left) > kMaxPixels || std::abs(*top) > kMaxPixels ||
                 size_t(*width) * size_t(*height) > kMaxGlyphBytes)
                 return false;
             const size_t bytes = size_t(*width) * size_t(*height);
@@ -776,7 +798,8 @@ const FontFaceCache::Sized* FontFaceCache::sized(const CachedFace& face, int em)
     if (sig.empty() || !load())
         return nullptr;
     const auto& sizes = m_contents->mine->sizes;
-    auto it = sizes.find(SizeKey{face.resolved.file, face.resolved.index, face.embolden, face.oblique, sig, em});
+    auto it =
+        sizes.find(SizeKey{face.resolved.file, face.resolved.index, face.embolden, face.oblique, sig, em});
     return it == sizes.end() ? nullptr : &it->second;
 }
 
@@ -786,8 +809,8 @@ FontFaceCache::Sized* FontFaceCache::sizedToRemember(const CachedFace& face, int
     const std::string& sig = faceSignature(face.resolved.file);
     if (sig.empty() || em < 1 || em > kMaxAdvanceEm || !load())
         return nullptr;
-    return &m_contents->mine->sizes[SizeKey{face.resolved.file, face.resolved.index, face.embolden, face.oblique,
-                                            sig, em}];
+    return &m_contents->mine->sizes[SizeKey{face.resolved.file, face.resolved.index, face.embolden,
+                                            face.oblique, sig, em}];
 }
 
 std::optional<int> FontFaceCache::advance(const CachedFace& face, int em, char32_t c)
@@ -803,10 +826,11 @@ std::optional<int> FontFaceCache::advance(const CachedFace& face, int em, char32
 
 void FontFaceCache::rememberAdvance(const CachedFace& face, int em, char32_t c, int advance)
 {
-    if (advance < 0 || advance > 4 * kMaxAdvanceEm)
+    if (advance < 0 || advance > kMaxPixels)
         return;
     Sized* target = sizedToRemember(face, em);
-    if (target && m_contents->mine->advanceCount < kMaxAdvances && target->advances.emplace(c, advance).second)
+    if (target && m_contents->mine->advanceCount < kMaxAdvances &&
+        target->advances.emplace(c, advance).second)
     {
         ++m_contents->mine->advanceCount;
         m_dirty = true;
@@ -821,20 +845,13 @@ std::optional<GlyphLine> FontFaceCache::lineMetrics(const CachedFace& face, int 
 
 void FontFaceCache::rememberLineMetrics(const CachedFace& face, int em, const GlyphLine& line)
 {
-    for (int value : {line.metrics.ascent, line.metrics.descent, line.underlineOffset, line.underlineThickness,
-                      line.strikeOutOffset, line.strikeOutThickness})
-        if (std::abs(value) > 4 * kMaxAdvanceEm)
-            return;
+    const LineValues values = lineValues(line);
+    if (!withinPixels(values))
+        return;
     Sized* target = sizedToRemember(face, em);
     if (!target || target->line)
         return;
-    GlyphLine metrics;
-    metrics.metrics = line.metrics;
-    metrics.underlineOffset = line.underlineOffset;
-    metrics.underlineThickness = line.underlineThickness;
-    metrics.strikeOutOffset = line.strikeOutOffset;
-    metrics.strikeOutThickness = line.strikeOutThickness;
-    target->line = metrics;
+    target->line = lineOf(values);
     m_dirty = true;
 }
 
@@ -852,8 +869,8 @@ void FontFaceCache::rememberGlyph(const CachedFace& face, int em, char32_t c,
 {
     const size_t bytes = image->coverage.size();
     if (bytes > kMaxGlyphBytes || image->width < 0 || image->height < 0 ||
-        bytes != size_t(image->width) * size_t(image->height) || std::abs(image->left) > 4 * kMaxAdvanceEm ||
-        std::abs(image->top) > 4 * kMaxAdvanceEm)
+        bytes != size_t(image->width) * size_t(image->height) || std::abs(image->left) > kMaxPixels ||
+        std::abs(image->top) > kMaxPixels)
         return;
     Sized* target = sizedToRemember(face, em);
     if (target && m_contents->mine->glyphBytes + bytes <= kMaxGlyphBytesInAll &&
