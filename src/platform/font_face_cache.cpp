@@ -25,7 +25,7 @@ namespace {
 
 // The number changes with the file's layout and with how the engine measures or draws a glyph,
 // whose results the file keeps.
-constexpr std::string_view kHeader = "brindleqr font faces 2\n";
+constexpr std::string_view kHeader = "brindleqr font faces 3\n";
 // Bounds on what is read: the real file is a few kilobytes.
 constexpr size_t kMaxFileBytes = size_t(1) << 20;
 constexpr size_t kMaxWatched = 4096;
@@ -540,61 +540,76 @@ struct FontFaceCache::Contents
     };
 
     std::optional<Section> mine;
-    std::vector<std::string> others; // the other environments' sections, most recent first
+    // The other environments' sections as they were read, each with its checksum line, most
+    // recent first; they point into source.
+    std::shared_ptr<const std::string> source;
+    std::vector<std::string_view> others;
 
+    // Each section ends with the checksum of its own lines, so that a run checks and decodes its
+    // own section only, and keeps the others as they are for their own runs to check.
     std::string serialize() const
     {
         std::string out(kHeader);
         if (mine)
-            mine->serialize(out);
-        for (const std::string& other : others)
+        {
+            std::string section;
+            mine->serialize(section);
+            out += section;
+            out += "end " + hex(checksum(section)) + "\n";
+        }
+        for (std::string_view other : others)
             out += other;
-        out += "end " + hex(checksum(out)) + "\n";
         return out;
     }
 
-    static std::optional<Contents> parse(std::string_view bytes, const std::string& environment)
+    static std::optional<Contents> parse(std::shared_ptr<const std::string> bytes,
+                                         const std::string& environment)
     {
-        if (!bytes.starts_with(kHeader) || !bytes.ends_with('\n'))
+        const std::string_view all = *bytes;
+        if (!all.starts_with(kHeader) || !all.ends_with('\n'))
             return std::nullopt;
-        const size_t endLine = bytes.rfind("\nend ");
-        if (endLine == std::string_view::npos)
-            return std::nullopt;
-        const std::string_view body = bytes.substr(0, endLine + 1);
-        if (bytes.substr(endLine + 1) != "end " + hex(checksum(body)) + "\n")
-            return std::nullopt;
-
         static constexpr std::string_view kEnvironment = "environment ";
         Contents contents;
+        contents.source = std::move(bytes);
         size_t start = kHeader.size();
-        if (start < body.size() && !body.substr(start).starts_with(kEnvironment))
+        if (start < all.size() && !all.substr(start).starts_with(kEnvironment))
             return std::nullopt;
-        while (start < body.size())
+        while (start < all.size())
         {
-            // A section runs from its environment line to the next one.
-            const size_t next = body.find("\nenvironment ", start);
-            const size_t end = next == std::string_view::npos ? body.size() : next + 1;
-            const std::string_view section = body.substr(start, end - start);
+            // A section runs from its environment line to the next one, and ends with its checksum.
+            const size_t next = all.find("\nenvironment ", start);
+            const size_t end = next == std::string_view::npos ? all.size() : next + 1;
+            const std::string_view section = all.substr(start, end - start);
             start = end;
+            const size_t sumLine = section.rfind("\nend ");
+            if (sumLine == std::string_view::npos)
+                return std::nullopt;
+            const std::string_view body = section.substr(0, sumLine + 1);
             const size_t firstEnd = section.find('\n');
             const std::vector<std::string_view> words = splitWords(section.substr(0, firstEnd));
             std::optional<std::string> value = words.size() == 2 ? decodeWord(words[1]) : std::nullopt;
             if (!value || contents.others.size() >= kMaxSections)
                 return std::nullopt;
-            if (*value != environment || contents.mine)
+            if (*value != environment)
             {
-                contents.others.emplace_back(section);
+                contents.others.push_back(section);
                 continue;
             }
+            // This environment's section, damaged or a second one: dropped, and answered afresh.
+            if (contents.mine || section.substr(sumLine + 1) != "end " + hex(checksum(body)) + "\n")
+                continue;
             contents.mine = Section{};
             contents.mine->environment = std::move(*value);
             std::vector<std::string_view> lineWords;
-            for (size_t line = firstEnd + 1; line < section.size();)
+            for (size_t line = firstEnd + 1; line < body.size();)
             {
-                const size_t lineEnd = section.find('\n', line);
-                lineWords = splitWords(section.substr(line, lineEnd - line), std::move(lineWords));
+                const size_t lineEnd = body.find('\n', line);
+                lineWords = splitWords(body.substr(line, lineEnd - line), std::move(lineWords));
                 if (!contents.mine->parseLine(lineWords))
-                    return std::nullopt;
+                {
+                    contents.mine.reset();
+                    break;
+                }
                 line = lineEnd + 1;
             }
         }
@@ -677,10 +692,11 @@ bool FontFaceCache::load()
     m_loaded = true;
     if (!isEnabled())
         return false;
-    const std::optional<std::string> bytes = readOwnFile(m_file);
+    std::optional<std::string> bytes = readOwnFile(m_file);
     if (!bytes)
         return false;
-    std::optional<Contents> contents = Contents::parse(*bytes, m_environment);
+    std::optional<Contents> contents =
+        Contents::parse(std::make_shared<const std::string>(std::move(*bytes)), m_environment);
     if (!contents)
         return false;
     m_contents = std::make_shared<Contents>(std::move(*contents));
@@ -752,8 +768,9 @@ void FontFaceCache::store(const FaceRequest& request, const CachedFace& face,
                     fresh.sizes.emplace(key, std::move(sized));
                 }
         }
+        updated.source = m_contents->source;
         size_t bytes = 0;
-        for (const std::string& other : m_contents->others)
+        for (std::string_view other : m_contents->others)
         {
             bytes += other.size();
             if (updated.others.size() + 1 >= kMaxSections || bytes > kMaxFileBytes / 2)

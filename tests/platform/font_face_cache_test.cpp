@@ -226,6 +226,30 @@ std::shared_ptr<const GlyphImage> glyphOf(int width, int height, uint8_t shade)
     return image;
 }
 
+// Each environment's section is checked on its own: damage to one leaves the others' answers,
+// and is answered afresh by a run of its own environment.
+TEST(FontFaceCacheTest, ADamagedSectionCostsOnlyItsOwnEnvironment)
+{
+    Sources sources;
+    sources.store();
+    CachedFace other = sources.face;
+    other.resolved.family = "Other Sans";
+    sources.cache("LANG=de_DE.UTF-8").store(kTahoma, other, sources.watched(), settled());
+    std::string bytes = readFile(sources.file());
+    bytes[bytes.find("Other%20Sans")] = 'B'; // names are written with their spaces escaped
+    fs::remove(sources.file());
+    std::ofstream(sources.file(), std::ios::binary) << bytes;
+
+    EXPECT_FALSE(sources.cache("LANG=de_DE.UTF-8").find(kTahoma));
+    EXPECT_EQ(sources.cache().find(kTahoma).value_or(CachedFace{}).resolved.family, "Face Sans");
+    sources.cache("LANG=de_DE.UTF-8").store(kTahoma, other, sources.watched(), settled());
+    EXPECT_EQ(sources.cache("LANG=de_DE.UTF-8").find(kTahoma).value_or(CachedFace{}).resolved.family,
+              "Other Sans");
+    EXPECT_EQ(sources.cache().find(kTahoma).value_or(CachedFace{}).resolved.family, "Face Sans");
+    const std::string rewritten = readFile(sources.file());
+    EXPECT_EQ(rewritten.find("Bther%20Sans"), std::string::npos) << "the damaged section is not kept";
+}
+
 TEST(FontFaceCacheTest, MeasurementsAreKeptForTheFaceFileTheyWereMadeIn)
 {
     Sources sources;
@@ -263,12 +287,14 @@ TEST(FontFaceCacheTest, MeasurementsAreKeptForTheFaceFileTheyWereMadeIn)
     EXPECT_EQ(line->metrics.height, 20);
     EXPECT_EQ(line->strikeOutOffset, 5);
     EXPECT_FALSE(reopened.lineMetrics(sources.face, 21));
-    for (const auto& [face, c, expected] : {std::tuple{sources.face, U'0', zero}, std::tuple{sources.face, U' ', space}})
+    for (const auto& [face, c, expected] :
+         {std::tuple{sources.face, U'0', zero}, std::tuple{sources.face, U' ', space}})
     {
         const std::shared_ptr<const GlyphImage> image = reopened.glyph(face, 17, c);
         ASSERT_TRUE(image);
-        EXPECT_EQ(std::tie(image->left, image->top, image->width, image->height, image->coverage),
-                  std::tie(expected->left, expected->top, expected->width, expected->height, expected->coverage));
+        EXPECT_EQ(
+            std::tie(image->left, image->top, image->width, image->height, image->coverage),
+            std::tie(expected->left, expected->top, expected->width, expected->height, expected->coverage));
     }
     ASSERT_TRUE(reopened.glyph(slanted, 17, U'0'));
     EXPECT_EQ(reopened.glyph(slanted, 17, U'0')->width, 8) << "a slanted face draws its own glyphs";
