@@ -274,9 +274,11 @@ void PSPDFExportDialogForm::updateControlsState()
     m_chbxAllowPrintHighResolution->setVisible(strong);
 }
 
+// Only what the export will use is checked: a field the user has switched off (the page list
+// without "Pages:", the passwords without security) cannot be reached to be corrected.
 bool PSPDFExportDialogForm::validate()
 {
-    if (!m_hidePageRange)
+    if (!m_hidePageRange && m_rbtnPageRanges->isChecked())
     {
         try
         {
@@ -288,6 +290,8 @@ bool PSPDFExportDialogForm::validate()
             return false;
         }
     }
+    if (!m_chbxSecurityEnabled->isChecked())
+        return true;
     const struct
     {
         QLineEdit* edit;
@@ -321,7 +325,13 @@ void PSPDFExportDialogForm::save()
         pages.setPageRange(m_rbtnCurrentPage->isChecked()  ? PageRange::prCurrent
                            : m_rbtnPageRanges->isChecked() ? PageRange::prRange
                                                            : PageRange::prAll);
-        pages.setPageListText(toU16(m_edPageRanges->text()));
+        // Without "Pages:" the list was not checked: one that is no list keeps the previous.
+        try
+        {
+            pages.setPageListText(toU16(m_edPageRanges->text()));
+        }
+        catch (const printing::PageRangeError&)
+        {}
     }
 
     m_options.setTitle(toU16(m_edTitle->text()));
@@ -351,8 +361,13 @@ void PSPDFExportDialogForm::save()
     security.setAllowActions(actions);
     security.setKeyLength(m_cbMethod->currentIndex() == 0 ? PSPDFEncryptKeyLength::pekl40
                                                           : PSPDFEncryptKeyLength::pekl128);
-    security.setUserPassword(toU16(m_edUserPassword->text()));
-    security.setOwnerPassword(toU16(m_edOwnerPassword->text()));
+    // With security off the passwords were not checked: one a PDF cannot hold keeps the previous.
+    const std::u16string userPassword = toU16(m_edUserPassword->text());
+    if (pdf::PSPDFSecurityOptions::isPasswordAcceptable(userPassword))
+        security.setUserPassword(userPassword);
+    const std::u16string ownerPassword = toU16(m_edOwnerPassword->text());
+    if (pdf::PSPDFSecurityOptions::isPasswordAcceptable(ownerPassword))
+        security.setOwnerPassword(ownerPassword);
 }
 
 void PSPDFExportDialogForm::accept()

@@ -24,7 +24,8 @@ namespace brindle {
 // one export options object. The controls are filled from the options when the dialog is made;
 // OK writes them back (title and creator through their setters, so that typing a default again
 // leaves it a default), Cancel leaves the options as they were. A page list that does not parse
-// or a password a PDF cannot hold is reported and keeps the dialog open.
+// (with "Pages:" chosen) or a password a PDF cannot hold (with security on) is reported and keeps
+// the dialog open.
 //
 // Every control carries an object name ("chbxCompressed", "tbJPEGQuality", "edPageRanges", ...)
 // so that it can be found with findChild. Passwords are shown as dots and never reported.

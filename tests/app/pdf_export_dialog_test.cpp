@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace brindle::testing {
@@ -423,6 +424,52 @@ TEST_F(PdfExportDialogTest, RefusesAPasswordAPdfCannotHoldWithoutShowingIt)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(options.securityOptions().enabled());
     EXPECT_EQ(options.securityOptions().ownerPassword(), u"");
+}
+
+// A field switched off by the user is not used, and not checked: a warning about it would name a
+// field the user cannot reach.
+TEST_F(PdfExportDialogTest, OkIgnoresWhatIsTypedInFieldsSwitchedOff)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> enterAndSwitchOff;
+    } cases[] = {
+        {"page list under All",
+         [this] {
+             showTab("tshPages");
+             click("rbtnPageRanges");
+             type("edPageRanges", "5-3");
+             click("rbtnAllPages");
+         }},
+        {"passwords with security off",
+         [this] {
+             showTab("tshSecurity");
+             click("chbxSecurityEnabled");
+             type("edUserPassword", qs(u"пароль"));
+             type("edOwnerPassword", qs(u"密码"));
+             click("chbxSecurityEnabled");
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        options.pageRangeInfo().setPageListText(u"2");
+        options.securityOptions().setUserPassword(u"kept");
+        open();
+        c.enterAndSwitchOff();
+        click("btnOK");
+        EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(options.pageRangeInfo().pageRange(), PageRange::prAll);
+        EXPECT_FALSE(options.securityOptions().enabled());
+        // What cannot be stored leaves the previous values.
+        EXPECT_EQ(options.pageRangeInfo().pageListText(), u"2");
+        EXPECT_EQ(options.securityOptions().userPassword(), u"kept");
+        EXPECT_EQ(options.securityOptions().ownerPassword(), u"");
+        errors.clear();
+    }
 }
 
 TEST_F(PdfExportDialogTest, WithoutThePagesTabThePageRangeIsLeftAlone)
