@@ -452,6 +452,9 @@ QWidget* FrmCodeGenerator::createBottomBar()
     m_btnSave->setObjectName(QStringLiteral("btnSave"));
     m_btnSave->setFont(tahoma(13));
     m_btnSave->setFixedSize(100, 41);
+    // Return and Enter press the focused button, as they do in a dialog; a window's buttons
+    // otherwise answer Space only.
+    m_btnSave->setAutoDefault(true);
     bar->addWidget(m_btnSave);
     return m_panel2;
 }

@@ -124,8 +124,9 @@ QWidget* PSPDFExportDialogForm::createPagesPage()
 {
     auto* page = named(new QWidget, "tshPages");
     m_rbtnAllPages = named(new QRadioButton(QStringLiteral("&All")), "rbtnAllPages");
-    m_rbtnCurrentPage = named(new QRadioButton(QStringLiteral("Curr&ent Page")), "rbtnCurrentPage");
-    m_rbtnPageRanges = named(new QRadioButton(QStringLiteral("&Pages:")), "rbtnPageRanges");
+    // Alt+E and Alt+P belong to the tabs "&Export" and "&Pages".
+    m_rbtnCurrentPage = named(new QRadioButton(QStringLiteral("&Current Page")), "rbtnCurrentPage");
+    m_rbtnPageRanges = named(new QRadioButton(QStringLiteral("Pa&ges:")), "rbtnPageRanges");
     m_edPageRanges = named(new QLineEdit, "edPageRanges");
     m_edPageRanges->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,-]*")), m_edPageRanges));

@@ -1,6 +1,7 @@
 #include "app/pdf_export_dialog.h"
 #include "pdf/pdf_report_export_options.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace brindle::testing {
@@ -112,8 +115,8 @@ TEST_F(PdfExportDialogTest, ShowsEveryCaption)
         {"chbxUseJPEGCompression", "Use JPEG Compression for Images"},
         {"chbxOpenAfterExport", "Open After Export"},
         {"rbtnAllPages", "&All"},
-        {"rbtnCurrentPage", "Curr&ent Page"},
-        {"rbtnPageRanges", "&Pages:"},
+        {"rbtnCurrentPage", "&Current Page"},
+        {"rbtnPageRanges", "Pa&ges:"},
         {"chbxSecurityEnabled", "Enabled"},
         {"chbxAllowPrint", "Allow Print"},
         {"chbxAllowChanging", "Allow Changing the Document"},
@@ -153,6 +156,74 @@ TEST_F(PdfExportDialogTest, ShowsEveryCaption)
     EXPECT_TRUE(child<QPushButton>("btnOK")->isDefault());
     for (const char* name : {"edUserPassword", "edOwnerPassword"})
         EXPECT_EQ(child<QLineEdit>(name)->echoMode(), QLineEdit::Password) << name;
+}
+
+// The letter after "&" in a caption, lower-cased; none when it has no mnemonic.
+std::optional<QChar> mnemonicOf(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i)
+    {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] != QLatin1Char('&'))
+            return caption[i + 1].toLower();
+        ++i; // "&&" is a plain ampersand
+    }
+    return std::nullopt;
+}
+
+TEST_F(PdfExportDialogTest, EveryMnemonicIsTheOnlyOneOfItsLetter)
+{
+    open();
+    std::vector<QString> captions;
+    QTabWidget* tabs = child<QTabWidget>("pcMain");
+    for (int i = 0; i < tabs->count(); ++i)
+        captions.push_back(tabs->tabText(i));
+    for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        captions.push_back(button->text());
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        captions.push_back(label->text());
+    for (const QGroupBox* group : dialog->findChildren<QGroupBox*>())
+        captions.push_back(group->title());
+    std::map<QChar, QString> owners;
+    for (const QString& caption : captions)
+        if (const std::optional<QChar> letter = mnemonicOf(caption))
+        {
+            const auto [owner, fresh] = owners.emplace(*letter, caption);
+            EXPECT_TRUE(fresh) << "Alt+" << QString(*letter).toStdString() << ": \""
+                               << owner->second.toStdString() << "\" and \"" << caption.toStdString() << '"';
+        }
+
+    // Each letter reaches its own control, also where the clashing captions once both showed.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    showTab("tshPages");
+    const struct
+    {
+        Qt::Key key;
+        const char* checked; // the radio button the key chooses; none for a tab
+        const char* tab;     // the tab shown afterwards
+    } keys[] = {
+        {Qt::Key_C, "rbtnCurrentPage", "tshPages"}, {Qt::Key_G, "rbtnPageRanges", "tshPages"},
+        {Qt::Key_A, "rbtnAllPages", "tshPages"},    {Qt::Key_E, nullptr, "tshExport"},
+        {Qt::Key_P, nullptr, "tshPages"},
+    };
+    for (const auto& k : keys)
+    {
+        SCOPED_TRACE(QKeySequence(k.key).toString().toStdString());
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : dialog.get(), k.key, Qt::AltModifier);
+        if (k.checked)
+        {
+            // A button's mnemonic shows the button pressed a moment before it clicks.
+            QRadioButton* button = child<QRadioButton>(k.checked);
+            EXPECT_TRUE(QTest::qWaitFor([button] { return button->isChecked(); }));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tabs->currentWidget(), child<QWidget>(k.tab));
+    }
+    // The tab's letter switched tabs and chose no page mode.
+    EXPECT_TRUE(child<QRadioButton>("rbtnAllPages")->isChecked());
 }
 
 TEST_F(PdfExportDialogTest, IsFixedInSizeShowsAllTabsAndIsCentredOnTheScreen)

@@ -191,6 +191,22 @@ TEST_F(SaveTest, AFailedWriteIsReportedWithTheFileAndLeavesNothingBehind)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"not-a-folder"});
 }
 
+TEST_F(SaveTest, TheFocusedSaveButtonAnswersReturnEnterAndSpace)
+{
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    formats()->setCurrentIndex(2);
+    auto* button = child<QPushButton>("btnSave");
+    button->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+    {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        saveDialog->calls.clear();
+        QTest::keyClick(button, key);
+        EXPECT_EQ(saveDialog->calls.size(), 1u);
+    }
+}
+
 TEST_F(SaveTest, CtrlCCopiesThePictureUnlessTheMemoHasSelectedText)
 {
     QApplication::setActiveWindow(&window);
