@@ -31,7 +31,7 @@ QString withPdfExtension(const QString& path)
     return (hasExtension ? path.left(dot) : path) + QStringLiteral(".pdf");
 }
 
-void preparePdfSaveDialog(QFileDialog& dialog, const QString& defaultFileName)
+void preparePdfSaveDialog(QFileDialog& dialog, const QString& defaultFileName, const QString& lastFolder)
 {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -39,8 +39,9 @@ void preparePdfSaveDialog(QFileDialog& dialog, const QString& defaultFileName)
     dialog.setDefaultSuffix(pdfDefaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     const PdfSaveProposal proposal = proposePdfSave(defaultFileName);
-    if (!proposal.folder.isEmpty())
-        dialog.setDirectory(proposal.folder);
+    const QString folder = proposal.folder.isEmpty() ? lastFolder : proposal.folder;
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
     dialog.selectFile(proposal.fileName);
 }
 
@@ -56,10 +57,12 @@ std::optional<QString> pdfFileForChoice(const QString& chosen,
 std::optional<QString> FilePdfSaveDialog::execute(QWidget* parent, const QString& defaultFileName)
 {
     QFileDialog dialog(parent);
-    preparePdfSaveDialog(dialog, defaultFileName);
+    preparePdfSaveDialog(dialog, defaultFileName, m_folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return pdfFileForChoice(dialog.selectedFiles().first(), [parent](const QString& path) {
+    const QString chosen = dialog.selectedFiles().first();
+    m_folder = QFileInfo(chosen).absolutePath();
+    return pdfFileForChoice(chosen, [parent](const QString& path) {
         const QString text =
             QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName());
         return QMessageBox::question(parent, QStringLiteral("Confirm Save As"), text,

@@ -32,8 +32,10 @@ PdfSaveProposal proposePdfSave(const QString& defaultFileName);
 QString withPdfExtension(const QString& path);
 
 // Sets up dialog for saving a PDF: the filter, the default suffix, the prompt before replacing
-// a file, and the folder and name proposed from defaultFileName.
-void preparePdfSaveDialog(QFileDialog& dialog, const QString& defaultFileName);
+// a file, and the folder and name proposed from defaultFileName; a name without a folder starts
+// in lastFolder when one is given.
+void preparePdfSaveDialog(QFileDialog& dialog, const QString& defaultFileName,
+                          const QString& lastFolder = QString());
 
 // The file a PDF export writes for the name chosen in the dialog: its extension becomes ".pdf".
 // The dialog asked before replacing the chosen file, not the renamed one, so when renaming leads
@@ -52,11 +54,15 @@ public:
 };
 
 // The platform's file dialog, as preparePdfSaveDialog sets it up, then pdfFileForChoice with a
-// message box asking before replacing.
+// message box asking before replacing. Each export starts in the folder of the file chosen last,
+// unless the default file name names a folder.
 class FilePdfSaveDialog : public PdfSaveDialog
 {
 public:
     std::optional<QString> execute(QWidget* parent, const QString& defaultFileName) override;
+
+private:
+    QString m_folder; // of the file chosen last, to start the next export there
 };
 
 } // namespace brindle

@@ -73,6 +73,28 @@ TEST(PdfSaveDialogTest, SetsUpTheDialogForPdf)
     EXPECT_EQ(QFileInfo(dialog.selectedFiles().first()).fileName(), QStringLiteral("Brindle_QRCode.pdf"));
 }
 
+TEST(PdfSaveDialogTest, StartsInTheLastFolderUnlessTheDefaultNameHasOne)
+{
+    QTemporaryDir last;
+    QTemporaryDir named;
+    const struct
+    {
+        QString defaultFileName;
+        const QTemporaryDir& startsIn;
+    } cases[] = {
+        {QStringLiteral("Brindle_QRCode.pdf"), last},
+        {named.filePath(QStringLiteral("Brindle_QRCode.pdf")), named},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.defaultFileName.toStdString());
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        preparePdfSaveDialog(dialog, c.defaultFileName, last.path());
+        EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(c.startsIn.path()).canonicalPath());
+    }
+}
+
 TEST(PdfSaveDialogTest, AsksBeforeReplacingAFileTheDialogDidNotAskAbout)
 {
     QTemporaryDir folder;

@@ -7,12 +7,16 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <string>
+#include <vector>
 
 namespace brindle::testing {
 namespace {
@@ -205,6 +209,73 @@ TEST_F(SaveTest, TheFocusedSaveButtonAnswersReturnEnterAndSpace)
         QTest::keyClick(button, key);
         EXPECT_EQ(saveDialog->calls.size(), 1u);
     }
+}
+
+// Answers every modal dialog as it opens, in place of the user: a file dialog with the next of
+// files (noting the folder it opened in), any other dialog (the PDF options) with OK.
+class DialogAnswerer
+{
+public:
+    explicit DialogAnswerer(std::vector<QString> files) : m_files(std::move(files))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start();
+    }
+
+    std::vector<QString> openedIn;
+
+private:
+    void answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<QFileDialog*>(modal))
+        {
+            openedIn.push_back(QDir(files->directory()).canonicalPath());
+            const QFileInfo chosen(m_next < m_files.size() ? m_files[m_next++] : QString());
+            // The folder first, then the name typed, as a user would.
+            files->setDirectory(chosen.absolutePath());
+            files->selectFile(chosen.fileName());
+            static_cast<QDialog*>(files)->accept(); // the file dialog's own accept, which is protected
+        }
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->accept();
+    }
+
+    std::vector<QString> m_files;
+    size_t m_next = 0;
+    QTimer m_timer;
+};
+
+TEST(SaveDialogsTest, ImagesAndPdfsEachStartInTheFolderTheirLastSaveChose)
+{
+    FrmCodeGenerator window;
+    std::vector<QString> errors;
+    window.setErrorReporter([&errors](const QString& message) { errors.push_back(message); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTemporaryDir images;
+    QTemporaryDir documents;
+    const QString imageFolder = QDir(images.path()).canonicalPath();
+    const QString pdfFolder = QDir(documents.path()).canonicalPath();
+    DialogAnswerer answerer(
+        {imageFolder + QStringLiteral("/first.png"), pdfFolder + QStringLiteral("/first.pdf"),
+         imageFolder + QStringLiteral("/second.png"), pdfFolder + QStringLiteral("/second.pdf")});
+
+    auto* formats = window.findChild<FormatPicker*>(QStringLiteral("cbImgFormats"));
+    auto* save = window.findChild<QPushButton*>(QStringLiteral("btnSave"));
+    for (const int format : {2, 3, 2, 3})
+    {
+        formats->setCurrentIndex(format);
+        save->click();
+    }
+
+    ASSERT_EQ(answerer.openedIn.size(), 4u);
+    EXPECT_EQ(answerer.openedIn[2].toStdString(), imageFolder.toStdString());
+    EXPECT_EQ(answerer.openedIn[3].toStdString(), pdfFolder.toStdString());
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_EQ(QDir(imageFolder).entryList(QDir::Files), (QStringList{"first.png", "second.png"}));
+    EXPECT_EQ(QDir(pdfFolder).entryList(QDir::Files), (QStringList{"first.pdf", "second.pdf"}));
 }
 
 TEST_F(SaveTest, CtrlCCopiesThePictureUnlessTheMemoHasSelectedText)
