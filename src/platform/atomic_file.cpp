@@ -207,7 +207,12 @@ public:
         CleanupSignalsBlocked blocked;
         m_fd = mkostemp(m_path.data(), O_CLOEXEC);
         if (m_fd < 0)
-            fail(errno);
+        {
+            const int error = errno;
+            if (error == EACCES || error == EPERM || error == EROFS)
+                throw IoError(shownPath, error, folder);
+            fail(error);
+        }
         m_pending = pendingFiles.add(m_path);
     }
     ~TemporaryFile()
@@ -294,6 +299,12 @@ int writeAll(int fd, const uint8_t* data, size_t size)
 IoError::IoError(const std::string& path, int errorNumber)
     : std::runtime_error("Cannot write \"" + path + "\": " + std::system_category().message(errorNumber)),
       m_path(path), m_errorNumber(errorNumber)
+{}
+
+IoError::IoError(const std::string& path, int errorNumber, const std::string& folder)
+    : std::runtime_error("Cannot write \"" + path + "\": the folder \"" + folder + "\" is not writable (" +
+                         std::system_category().message(errorNumber) + ")"),
+      m_path(path), m_errorNumber(errorNumber), m_folder(folder)
 {}
 
 void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes)

@@ -13,13 +13,19 @@ class IoError : public std::runtime_error
 {
 public:
     IoError(const std::string& path, int errorNumber);
+    // The folder refused the new file that writing path takes: the message names the folder as
+    // not writable, since the file itself may well be.
+    IoError(const std::string& path, int errorNumber, const std::string& folder);
 
     const std::string& path() const { return m_path; }
     int errorNumber() const { return m_errorNumber; }
+    // Empty unless the folder refused.
+    const std::string& folder() const { return m_folder; }
 
 private:
     std::string m_path;
     int m_errorNumber;
+    std::string m_folder;
 };
 
 // Writes bytes to path all or nothing: into a temporary file in the target's folder, then
@@ -30,7 +36,8 @@ private:
 // permissions of a normally created one (0666 less the umask).
 //
 // Replacing a file needs what opening it for writing needs (EACCES otherwise, as a shell
-// redirection would refuse); the new file keeps the permissions and, where the process may
+// redirection would refuse) and, as creating one does, a folder that takes new files (an IoError
+// naming the folder otherwise); the new file keeps the permissions and, where the process may
 // give them (root), the owner and group of the old one. It is a new inode: other hard links
 // keep the old content.
 //

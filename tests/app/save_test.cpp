@@ -1,4 +1,5 @@
 #include "app_test_support.h"
+#include "support/unprivileged.h"
 
 #include "app/format_picker.h"
 
@@ -193,6 +194,40 @@ TEST_F(SaveTest, AFailedWriteIsReportedWithTheFileAndLeavesNothingBehind)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].contains(path)) << errors[0].toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"not-a-folder"});
+}
+
+// Replacing a file takes a new file in its folder: a folder that takes none refuses even a file
+// anyone may write, and the message says so rather than blaming the file.
+TEST_F(SaveTest, AFolderThatTakesNoNewFileIsNamedAndTheFileKept)
+{
+    const QString locked = folder.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    const QString path = locked + QStringLiteral("/code.png");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions enterable = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), enterable | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(path, readable | writable));
+    ASSERT_TRUE(QFile::setPermissions(locked, enterable));
+
+    {
+        Unprivileged nobody;
+        ASSERT_TRUE(nobody.active()) << "root could not give up its rights";
+        save(2, path);
+    }
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("the folder \"%1\" is not writable").arg(locked)))
+        << errors[0].toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "kept");
+    EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList{"code.png"});
 }
 
 TEST_F(SaveTest, TheFocusedSaveButtonAnswersReturnEnterAndSpace)

@@ -1,3 +1,5 @@
+#include "support/unprivileged.h"
+
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AtomicFileTest : public testing::Test
+class AtomicFileTest : public ::testing::Test
 {
 public:
     AtomicFileTest()
     {
-        std::string pattern = (fs::path(testing::TempDir()) / "brindle-atomic-XXXXXX").string();
+        std::string pattern = (fs::path(::testing::TempDir()) / "brindle-atomic-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         m_folder = pattern;
@@ -124,7 +126,7 @@ void PrintTo(const FailureCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class AtomicFileFailureTest : public AtomicFileTest, public testing::WithParamInterface<FailureCase>
+class AtomicFileFailureTest : public AtomicFileTest, public ::testing::WithParamInterface<FailureCase>
 {};
 
 TEST_P(AtomicFileFailureTest, NamesTheFileAndLeavesEverythingAsItWas)
@@ -157,7 +159,7 @@ TEST_P(AtomicFileFailureTest, NamesTheFileAndLeavesEverythingAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, AtomicFileFailureTest,
-    testing::Values(
+    ::testing::Values(
         FailureCase{"FolderMissing", [](AtomicFileTest& t) { return t.path("missing/out.png"); }, ENOENT, {}},
         FailureCase{"FolderIsAFile",
                     [](AtomicFileTest& t) {
@@ -191,7 +193,48 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     ELOOP,
                     {"other.png", "out.png"}}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// Replacing a file takes a new one in its folder, so a folder that takes no new files refuses
+// even a file anyone may write; the message then blames the folder, not the file.
+TEST_F(AtomicFileTest, AFolderThatTakesNoNewFileIsNamedAsNotWritable)
+{
+    fs::create_directory(path("locked"));
+    const std::string target = path("locked/out.png");
+    writeText(target, "kept");
+    const std::string folder = path("locked");
+    ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(path("").c_str(), 0755), 0);
+
+    for (const std::string& written : {target, path("locked/new.png")})
+    {
+        SCOPED_TRACE(written);
+        std::string message;
+        std::string refusingFolder;
+        {
+            testing::Unprivileged nobody;
+            ASSERT_TRUE(nobody.active()) << "root could not give up its rights";
+            try
+            {
+                writeFileAtomically(written, std::string_view("new picture"));
+            }
+            catch (const IoError& error)
+            {
+                message = error.what();
+                refusingFolder = error.folder();
+                EXPECT_EQ(error.path(), written);
+                EXPECT_EQ(error.errorNumber(), EACCES);
+            }
+        }
+        EXPECT_EQ(refusingFolder, folder);
+        EXPECT_EQ(message, "Cannot write \"" + written + "\": the folder \"" + folder +
+                               "\" is not writable (Permission denied)");
+    }
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(readText(target), "kept");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"locked", "locked/out.png"}));
+}
 
 // Root ignores permissions, so a failure in the middle of writing is forced with the file size
 // limit instead: the write stops with EFBIG after the first 4 KiB.
