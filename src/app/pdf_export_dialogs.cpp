@@ -6,6 +6,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QMessageBox>
 #include <QUrl>
 
 namespace brindle {
@@ -33,7 +34,16 @@ std::optional<std::string> WindowPdfExportDialogs::askFileName(const pdf::PSPDFR
 
 void WindowPdfExportDialogs::openDocument(const std::string& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
+    const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        return;
+    const QString message =
+        QStringLiteral("The PDF file \"%1\" was saved, but no PDF viewer could be started to open it.")
+            .arg(file);
+    if (m_noticeReporter)
+        m_noticeReporter(message);
+    else
+        QMessageBox::information(m_parent, m_parent ? m_parent->windowTitle() : QString(), message);
 }
 
 } // namespace brindle

@@ -15,6 +15,9 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 {
     if (message.contains(QLatin1String("does not support propagateSizeHints")))
         return;
+    // Nor that it has no viewer to open a document in, which a test counts on.
+    if (message.contains(QLatin1String("does not support QPlatformServices::openDocument")))
+        return;
     fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 

@@ -4,6 +4,8 @@
 #include "app/pdf_export_dialogs.h"
 #include "app/pdf_save_dialog.h"
 
+#include <QCheckBox>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <vector>
 
 // Saving a PDF from the window, through the real options dialog and a save dialog that answers
 // for the user; pdftoppm draws the written page for zxing-cpp.
@@ -38,19 +44,24 @@ protected:
     {
         auto save = std::make_unique<FakePdfSaveDialog>();
         pdfSaveDialog = save.get();
-        window.setPdfExportDialogs(std::make_unique<WindowPdfExportDialogs>(&window, std::move(save)));
+        auto dialogs = std::make_unique<WindowPdfExportDialogs>(&window, std::move(save));
+        dialogs->setNoticeReporter([this](const QString& message) { notices.push_back(message); });
+        window.setPdfExportDialogs(std::move(dialogs));
     }
 
-    // Presses Save with PDF chosen; the options dialog is closed with OK or Cancel as it opens.
-    void savePdf(bool optionsOk)
+    // Presses Save with PDF chosen; the options dialog is closed with OK or Cancel as it opens,
+    // after choose has set its controls.
+    void savePdf(bool optionsOk, const std::function<void(QDialog&)>& choose = {})
     {
         child<FormatPicker>("cbImgFormats")->setCurrentIndex(3);
         optionsShown = false;
-        QTimer::singleShot(0, [this, optionsOk] {
+        QTimer::singleShot(0, [this, optionsOk, choose] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
             optionsShown = dialog->windowTitle() == QLatin1String("PDF Export Options");
+            if (choose)
+                choose(*dialog);
             optionsOk ? dialog->accept() : dialog->reject();
         });
         child<QPushButton>("btnSave")->click();
@@ -59,6 +70,7 @@ protected:
     QTemporaryDir folder;
     FakePdfSaveDialog* pdfSaveDialog = nullptr;
     bool optionsShown = false;
+    std::vector<QString> notices;
 };
 
 // What zxing-cpp reads on the page drawn at 300 dpi; empty when nothing is found.
@@ -145,5 +157,44 @@ TEST_F(PdfWindowTest, AFailedWriteIsReportedWithTheFile)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"not-a-folder"});
 }
 
+// Takes the desktop's "open" of a file in place of a viewer.
+class FileOpener : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::vector<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+TEST_F(PdfWindowTest, OpenAfterExportSaysWhenNoViewerOpensTheWrittenFile)
+{
+    const QString path = folder.filePath(QStringLiteral("opened.pdf"));
+    pdfSaveDialog->answer = path;
+    const auto openAfterExport = [](QDialog& dialog) {
+        dialog.findChild<QCheckBox*>(QStringLiteral("chbxOpenAfterExport"))->setChecked(true);
+    };
+
+    // The offscreen platform has no viewer to start.
+    savePdf(true, openAfterExport);
+    EXPECT_EQ(decodePdf(path, folder.path()), "https://brindleqr.example");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].contains(path)) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains(QLatin1String("saved"))) << notices[0].toStdString();
+
+    FileOpener viewer;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+    notices.clear();
+    savePdf(true);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(viewer.opened, std::vector<QUrl>{QUrl::fromLocalFile(path)});
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+}
+
 } // namespace
 } // namespace brindle::testing
+
+#include "pdf_window_test.moc"
