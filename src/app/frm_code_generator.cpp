@@ -761,7 +761,10 @@ void FrmCodeGenerator::savePdf(const QString& proposedName)
     if (!m_pdfExportDialogs)
         return;
     // The link reads the control when it builds; its colour and font follow the control's now.
+    // The page keeps the link's own fit mode (Normal), not the one the preview shows.
+    const BarCodeFitMode fitMode = m_reportLink->fitMode();
     m_reportLink->restoreFromOriginal();
+    m_reportLink->setFitMode(fitMode);
     pdf::pdfExportOptionsOf(*m_reportLink).setDefaultFileName(proposedName.toStdU16String());
     FileNameRecorder dialogs(*m_pdfExportDialogs);
     try

@@ -3,8 +3,10 @@
 #include "app/format_picker.h"
 #include "app/pdf_export_dialogs.h"
 #include "app/pdf_save_dialog.h"
+#include "printing/bar_code_report_link.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -72,6 +74,17 @@ protected:
     bool optionsShown = false;
     std::vector<QString> notices;
 };
+
+// The page drawn at dpi, in grey; a null image when pdftoppm fails.
+QImage renderPdf(const QString& path, const QString& folder, int dpi)
+{
+    const QString picture = folder + QStringLiteral("/render");
+    if (QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                           QStringLiteral("-png"), QStringLiteral("-singlefile"), path, picture}) != 0)
+        return {};
+    return QImage(picture + QStringLiteral(".png"));
+}
 
 // What zxing-cpp reads on the page drawn at 300 dpi; empty when nothing is found.
 std::string decodePdf(const QString& path, const QString& folder)
@@ -191,6 +204,35 @@ TEST_F(PdfWindowTest, OpenAfterExportSaysWhenNoViewerOpensTheWrittenFile)
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(viewer.opened, std::vector<QUrl>{QUrl::fromLocalFile(path)});
     EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+}
+
+// The page takes the report link's fit mode, Normal, whatever the preview shows; only a link set
+// otherwise changes it.
+TEST_F(PdfWindowTest, ThePageKeepsTheLinksFitModeNotThePreviews)
+{
+    const QString path = folder.filePath(QStringLiteral("fit.pdf"));
+    pdfSaveDialog->answer = path;
+    const auto page = [&] {
+        savePdf(true);
+        return renderPdf(path, folder.path(), 48);
+    };
+    auto* fitMode = child<QComboBox>("cbFitMode");
+    const QImage normal = page();
+    ASSERT_FALSE(normal.isNull());
+    const QImage normalPreview = previewOnScreen();
+
+    fitMode->setCurrentIndex(int(BarCodeFitMode::ifmStretch));
+    settle();
+    ASSERT_NE(previewOnScreen(), normalPreview) << "the preview follows its fit mode";
+    EXPECT_EQ(page(), normal);
+    EXPECT_EQ(window.reportLink().fitMode(), BarCodeFitMode::ifmNormal);
+
+    fitMode->setCurrentIndex(int(BarCodeFitMode::ifmNormal));
+    settle();
+    window.reportLink().setFitMode(BarCodeFitMode::ifmStretch);
+    EXPECT_NE(page(), normal);
+    EXPECT_EQ(window.reportLink().fitMode(), BarCodeFitMode::ifmStretch);
     EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
 }
 
