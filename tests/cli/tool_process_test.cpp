@@ -133,6 +133,48 @@ TEST_F(ToolProcess, AnInterruptedWriteLeavesNoTemporaryFileAndEndsByTheSignal)
     }
 }
 
+// Input without end, where a text, a batch line or a password is expected, is refused after its
+// bound, in a fraction of the memory reading it whole would take.
+TEST_F(ToolProcess, EndlessInputIsRefusedAtItsBound)
+{
+#if BRINDLE_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    const int zero = open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(zero, 0);
+    const struct
+    {
+        std::vector<std::string> args;
+        int input;
+        std::string says;
+    } cases[] = {
+        {{"--text-file", "/dev/zero", "-o", (dir / "a.png").string()},
+         -1,
+         "brindleqr: the text in '/dev/zero' is too long: more than 32768 bytes, which no symbol holds\n"},
+        {{"-s", "code128", "-f", "utf8"},
+         zero,
+         "brindleqr: the text in standard input is too long: more than 32768 bytes, which no symbol holds\n"},
+        {{"--batch", "/dev/zero", "-o", (dir / "{n}.png").string()},
+         -1,
+         "brindleqr: line 1 of the batch '/dev/zero' is too long: more than 36865 bytes\n"},
+        {{"--encrypt", "40", "--user-password-file", "/dev/zero", "-o", (dir / "a.pdf").string(), "Text"},
+         -1,
+         "brindleqr: the user password from '/dev/zero' is too long: its line has more than 4096 bytes\n"},
+    };
+    for (const auto& c : cases)
+    {
+        testing::Launch launch;
+        launch.args = c.args;
+        launch.standardInput = c.input;
+        launch.standardError = errorsFile.string();
+        launch.addressSpace = 128u << 20;
+        EXPECT_EQ(testing::exitStatusOf(launch, 60), exitBadOption) << c.args.front();
+        EXPECT_EQ(readFile(errorsFile), c.says);
+    }
+    close(zero);
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
 TEST_F(ToolProcess, AFifoIsWrittenInPlace)
 {
     const fs::path fifo = dir / "pipe";
