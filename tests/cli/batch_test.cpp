@@ -202,6 +202,37 @@ TEST_F(Batch, OneFileByManyNamesIsWrittenOnce)
     EXPECT_FALSE(fs::exists(dir / "z.png"));
 }
 
+// With standard error closed (2>&-) the next file the program opens would get its descriptor, and
+// a label's temporary file the reports of failing lines. Every label is still its own picture.
+TEST_F(Batch, ClosedStandardErrorLeavesEveryPictureWhole)
+{
+    const std::string program = testing::programPath();
+    if (program.empty())
+        GTEST_SKIP() << "brindleqr not found: set BRINDLEQR";
+    std::string input;
+    constexpr int labels = 400;
+    for (int i = 1; i <= labels; ++i)
+        input += (i % 2 ? "LABEL-" + std::to_string(i) : std::string("lower case fails")) + "\t" +
+                 (dir / (std::to_string(i) + ".png")).string() + "\n";
+    const fs::path lines = temp.write("labels.tsv", input);
+    // A report lands in a file only when it is said while that file is open: a few rounds, so that
+    // the chance of none doing so is small.
+    for (int round = 1; round <= 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        const auto run =
+            runCommand("(" + quoted(fs::path(program)) + " -s code39 --no-checksum --batch-tsv --batch " +
+                       quoted(lines) + " 2>&-)");
+        EXPECT_EQ(run.exitCode, exitCannotEncode);
+        EXPECT_EQ(run.output, "");
+        for (int i = 1; i <= labels; i += 2)
+            ASSERT_EQ(decodePng(readFile(dir / (std::to_string(i) + ".png"))), "LABEL-" + std::to_string(i))
+                << i;
+        for (int i = 2; i <= labels; i += 2)
+            EXPECT_FALSE(fs::exists(dir / (std::to_string(i) + ".png")));
+    }
+}
+
 // The progress bar is for a person at a terminal: a pseudo-terminal gets it, a file does not.
 TEST_F(Batch, ProgressIsShownOnlyOnATerminal)
 {
