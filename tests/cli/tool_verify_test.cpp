@@ -213,6 +213,22 @@ TEST_F(ToolVerify, WithoutProcNoReaderIsRunFromTheCurrentFolder)
     }
 }
 
+// The reader refuses a picture whose size cannot be, however its sides multiply.
+TEST_F(ToolVerify, TheReaderRefusesAPictureLargerThanItTakes)
+{
+    const std::string program = testing::programPath();
+    ASSERT_FALSE(program.empty()) << "brindleqr not found: set BRINDLEQR";
+    const fs::path reader = fs::path(program).parent_path() / ".." / "lib" / "brindleqr" / "brindleqr-reader";
+    // 2^32 x 2^32 is 2^64 pixels, which 64 bits wrap round to none.
+    for (const char* size : {"4294967296 4294967296", "65536 65536", "0 10", "1 -1"})
+    {
+        const auto answer = runCommand("printf 'brindleqr-read-1 QRCode " + std::string(size) +
+                                       " 0 0 0\\n' | " + quoted(reader));
+        EXPECT_EQ(answer.exitCode, 0) << size;
+        EXPECT_EQ(answer.output, "-1\nthe picture's size is out of range") << size;
+    }
+}
+
 // The tool starts as fast as it did: zxing-cpp is neither linked nor loaded unless --verify asks.
 TEST_F(ToolVerify, OnlyVerifyingLoadsTheReader)
 {
