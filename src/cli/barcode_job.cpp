@@ -4,6 +4,7 @@
 #include "api/utf8.h"
 #include "cli/batch.h"
 #include "cli/excerpt.h"
+#include "cli/input_file.h"
 #include "cli/symbol_modules.h"
 #include "cli/symbol_notes.h"
 #include "cli/terminal_picture.h"
@@ -13,14 +14,8 @@
 #include "platform/image_file.h"
 #include <brindle/version.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <iostream>
-#include <iterator>
 #include <new>
 #include <optional>
 #include <span>
@@ -29,81 +24,12 @@
 
 namespace brindle::cli {
 
-namespace {
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-// 0, or the errno that kept the whole of the file from being read into text.
-int readFile(const std::string& path, std::string& text)
-{
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        return errno;
-    // A folder opens for reading; only reading it fails, and not on every system.
-    struct stat status;
-    if (fstat(file.get(), &status) == 0 && S_ISDIR(status.st_mode))
-        return EISDIR;
-    char buffer[65536];
-    for (;;)
-    {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n == 0)
-            return 0;
-        if (n < 0 && errno != EINTR)
-            return errno;
-        if (n > 0)
-            text.append(buffer, size_t(n));
-    }
-}
-
-} // namespace
-
 std::string_view withoutByteOrderMark(std::string_view file)
 {
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     if (file.starts_with(byteOrderMark))
         file.remove_prefix(byteOrderMark.size());
     return file;
-}
-
-std::optional<std::string> readAll(const std::string& path, std::istream& in, std::string& error)
-{
-    if (path == "-")
-    {
-        errno = 0;
-        try
-        {
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (!in.bad())
-                return text;
-        }
-        catch (const std::ios_base::failure&) // a read error, as from a folder given as input
-        {}
-        error = std::string("cannot read standard input: ") + std::strerror(errno ? errno : EIO);
-        return std::nullopt;
-    }
-    std::string text;
-    if (const int errorNumber = readFile(path, text))
-    {
-        error = "cannot read '" + excerpt(path) + "': " + std::strerror(errorNumber);
-        return std::nullopt;
-    }
-    return text;
 }
 
 namespace {
@@ -129,8 +55,10 @@ bool writeOutput(const Options& options, std::span<const uint8_t> bytes, std::os
     catch (const IoError& e)
     {
         // IoError's own message, with no more of the name than a message shows of a value.
-        err << "brindleqr: Cannot write \"" << excerpt(e.path())
-            << "\": " << std::system_category().message(e.errorNumber()) << "\n";
+        err << "brindleqr: Cannot write \"" << excerpt(e.path()) << "\": ";
+        if (!e.folder().empty())
+            err << "the folder \"" << excerpt(e.folder()) << "\" is not writable (";
+        err << std::system_category().message(e.errorNumber()) << (e.folder().empty() ? "\n" : ")\n");
         return false;
     }
 }
@@ -165,6 +93,19 @@ int writeBytes(const Result<std::vector<uint8_t>>& bytes, const Options& options
     return writeOutput(options, bytes.value(), out, err) ? exitWritten : exitCannotWrite;
 }
 
+// A pattern or a terminal picture is refused past the modules a picture may have pixels, as a
+// picture is: its text takes a few bytes a module.
+std::optional<Error> outputTooLarge(std::string_view what, int64_t width, int64_t height)
+{
+    if (width <= api::maxPicturePixels / std::max<int64_t>(height, 1))
+        return std::nullopt;
+    return Error{ErrorCode::pictureTooLarge,
+                 "the " + std::string(what) + " would be " + std::to_string(width) + " x " +
+                     std::to_string(height) + " modules",
+                 "it may have at most " + std::to_string(api::maxPicturePixels) +
+                     " modules, as a picture has pixels: give a shorter text"};
+}
+
 // A linear symbol as one line of its pattern, a QR Code as one line per row of its matrix.
 Result<std::vector<uint8_t>> patternText(api::SymbolJob& job)
 {
@@ -188,6 +129,9 @@ Result<std::vector<uint8_t>> patternText(api::SymbolJob& job)
         const Result<LinearPattern> pattern = job.linearPattern();
         if (!pattern)
             return pattern.error();
+        if (const std::optional<Error> error =
+                outputTooLarge("pattern", int64_t(pattern.value().bits.size()), 1))
+            return *error;
         text = pattern.value().bits + '\n';
     }
     return std::vector<uint8_t>(text.begin(), text.end());
@@ -209,6 +153,9 @@ int writeTerminalPicture(api::SymbolJob& job, const Options& options, std::ostre
     const BarCodeErrorType error = symbolModules(control, style.ansi ? barLines : 2 * barLines, grid);
     if (error != BarCodeErrorType::bceNone)
         return report(job.textError(error), err);
+    if (const std::optional<Error> tooLarge =
+            outputTooLarge("terminal picture", int64_t(grid.width) * style.columnsPerModule, grid.height))
+        return report(*tooLarge, err);
     const std::string text = terminalPicture(grid, style);
     const std::span bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     return writeOutput(options, bytes, out, err) ? exitWritten : exitCannotWrite;
@@ -230,14 +177,36 @@ ImageFormat imageFormat(OutputFormat format)
 // The text to encode, from the command line or a file; nullopt after reporting why not.
 std::optional<std::u16string> readText(const Options& options, std::istream& in, std::ostream& err)
 {
-    std::string readError;
-    std::optional<std::string> raw = options.text ? options.text : readAll(*options.textFile, in, readError);
-    if (!raw)
+    std::string raw;
+    std::string source = "the text";
+    InputFile::Read read = InputFile::Read::done;
+    if (options.text)
+        raw = *options.text;
+    else
     {
-        err << "brindleqr: " << readError << "\n";
+        InputFile file(*options.textFile, in);
+        source = "the text in " + file.name();
+        read = file.open() ? file.rest(raw, maxTextBytes) : InputFile::Read::failed;
+        if (read == InputFile::Read::failed)
+        {
+            err << "brindleqr: " << file.error() << "\n";
+            return std::nullopt;
+        }
+    }
+    if (read == InputFile::Read::tooLong || raw.size() > maxTextBytes)
+    {
+        err << "brindleqr: " << source << " is too long: more than " << maxTextBytes
+            << " bytes, which no symbol holds\n";
         return std::nullopt;
     }
-    const std::string_view given = options.textFile ? withoutByteOrderMark(*raw) : std::string_view(*raw);
+    const std::string_view given = options.textFile ? withoutByteOrderMark(raw) : std::string_view(raw);
+    // A script whose input is /dev/null, or a command before the pipe that failed, gives nothing:
+    // no text, rather than a symbol of the empty one.
+    if (options.textFileImplied && given.empty())
+    {
+        err << "brindleqr: no text: standard input was empty\n";
+        return std::nullopt;
+    }
     size_t offset = 0;
     std::optional<std::u16string> text = api::utf8ToUtf16(given, &offset);
     if (!text)
@@ -246,32 +215,78 @@ std::optional<std::u16string> readText(const Options& options, std::istream& in,
     return text;
 }
 
-// The first line of a password file, without its line end; nullopt after saying why not.
-std::optional<std::string> readPassword(const std::string& path, std::istream& in, std::ostream& err)
+// The first line of a password file, without its line end and a byte order mark; nullopt after
+// saying why not. role names the password in messages; standardInputTaken is what standard input
+// already serves ("the text", "the batch", a password), empty while nothing does.
+std::optional<std::string> readPassword(const std::string& path, const std::string& role,
+                                        std::string& standardInputTaken, std::istream& in, std::ostream& err)
 {
-    std::string readError;
-    std::optional<std::string> raw = readAll(path, in, readError);
-    if (!raw)
+    InputFile file(path, in);
+    if (!file.open())
     {
-        err << "brindleqr: " << readError << "\n";
+        err << "brindleqr: " << file.error() << "\n";
         return std::nullopt;
     }
-    std::string line = raw->substr(0, raw->find('\n'));
+    if (file.isStandardInput())
+    {
+        if (!standardInputTaken.empty())
+        {
+            err << "brindleqr: " << standardInputTaken << " and " << role
+                << " would both be read from standard input: put the password in a file of its own\n";
+            return std::nullopt;
+        }
+        standardInputTaken = role;
+    }
+    const std::string from = role + " from " + file.name();
+    std::string line;
+    switch (file.line(line, maxPasswordLineBytes))
+    {
+    case InputFile::Read::failed:
+        err << "brindleqr: " << file.error() << "\n";
+        return std::nullopt;
+    case InputFile::Read::tooLong:
+        err << "brindleqr: " << from << " is too long: its line has more than " << maxPasswordLineBytes
+            << " bytes\n";
+        return std::nullopt;
+    case InputFile::Read::done:
+    case InputFile::Read::end:
+        break;
+    }
     if (line.ends_with('\r'))
         line.pop_back();
-    const std::optional<std::u16string> password = api::utf8ToUtf16(line);
-    if (!password || !pdf::PSPDFSecurityOptions::isPasswordAcceptable(*password))
+    line = std::string(withoutByteOrderMark(line));
+    // A pipe or a device that gives nothing is a writer that failed, not a chosen empty password,
+    // which would let anyone open the document.
+    if (line.empty() && !file.isRegularFile())
     {
-        err << "brindleqr: the password in '" << excerpt(path)
-            << "' has characters a PDF password cannot hold (only those of Windows code page 1252)\n";
+        err << "brindleqr: " << from << " is empty: an empty password is read only from a regular file\n";
         return std::nullopt;
     }
+    size_t offset = 0;
+    const std::optional<std::u16string> password = api::utf8ToUtf16(line, &offset);
+    if (!password)
+    {
+        err << "brindleqr: " << from << " is not valid UTF-8\nbrindleqr: malformed UTF-8 at byte "
+            << offset + 1 << "\n";
+        return std::nullopt;
+    }
+    if (!pdf::PSPDFSecurityOptions::isPasswordAcceptable(*password))
+    {
+        err << "brindleqr: " << from
+            << " has characters a PDF password cannot hold (only those of Windows code page 1252)\n";
+        return std::nullopt;
+    }
+    // A PDF password is one byte a character, and only the first 32 count.
+    constexpr size_t pdfPasswordCharacters = 32;
+    if (password->size() > pdfPasswordCharacters)
+        err << "brindleqr: warning: " << from << " has " << password->size()
+            << " characters; a PDF keeps only the first " << pdfPasswordCharacters
+            << ", and those alone open the document\n";
     return line;
 }
 
-// The library's PDF options for the PDF options given, the passwords read from their files;
-// nullopt after saying why a password file cannot serve.
-std::optional<brindle::PdfOptions> pdfOptions(const PdfOptions& given, std::istream& in, std::ostream& err)
+// The library's PDF options for the PDF options given.
+brindle::PdfOptions pdfOptions(const PdfOptions& given)
 {
     brindle::PdfOptions result;
     result.title = given.title;
@@ -287,17 +302,8 @@ std::optional<brindle::PdfOptions> pdfOptions(const PdfOptions& given, std::istr
     if (!given.encryptBits)
         return result;
     result.encryption = *given.encryptBits == 40 ? PdfEncryption::rc4Key40 : PdfEncryption::rc4Key128;
-    const std::pair<const std::optional<std::string>*, std::string*> passwords[] = {
-        {&given.userPasswordFile, &result.userPassword}, {&given.ownerPasswordFile, &result.ownerPassword}};
-    for (const auto& [file, password] : passwords)
-    {
-        if (!*file)
-            continue;
-        std::optional<std::string> read = readPassword(**file, in, err);
-        if (!read)
-            return std::nullopt;
-        *password = std::move(*read);
-    }
+    result.userPassword = given.userPassword;
+    result.ownerPassword = given.ownerPassword;
     result.permissions = given.permissions;
     return result;
 }
@@ -311,7 +317,7 @@ int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream&
         err << "brindleqr: " << parsed.error << "\nTry 'brindleqr --help' for more information.\n";
         return exitBadOption;
     }
-    const Options& options = parsed.options;
+    Options options = parsed.options;
     if (options.help)
     {
         out << usage();
@@ -322,6 +328,8 @@ int runJob(const std::vector<std::string>& args, std::istream& in, std::ostream&
         out << "brindleqr " << brindle::version() << "\n";
         return exitWritten;
     }
+    if (!readPasswords(options, in, err))
+        return exitBadOption;
     if (options.batch)
         return runBatch(options, in, err);
     return runLabel(options, in, out, err);
@@ -335,8 +343,8 @@ int runLabel(const Options& options, std::istream& in, std::ostream& out, std::o
     if (!text)
         return exitBadOption;
     std::optional<brindle::PdfOptions> pdf;
-    if (options.format == OutputFormat::pdf && !(pdf = pdfOptions(options.pdf, in, err)))
-        return exitBadOption;
+    if (options.format == OutputFormat::pdf)
+        pdf = pdfOptions(options.pdf);
 
     const brindle::Options symbol = libraryOptions(options);
     if (const std::optional<Error> error = checkOptions(symbol))
@@ -384,6 +392,34 @@ int runLabel(const Options& options, std::istream& in, std::ostream& out, std::o
     if (reader)
         return verifyPicture(*reader, job.control(), options, picture, err) ? exitWritten : exitNotVerified;
     return exitWritten;
+}
+
+bool readPasswords(Options& options, std::istream& in, std::ostream& err)
+{
+    PdfOptions& pdf = options.pdf;
+    if (!pdf.userPasswordFile && !pdf.ownerPasswordFile)
+        return true;
+    const std::optional<std::string>& source = options.batch ? options.batch : options.textFile;
+    std::string standardInputTaken;
+    if (!options.text && source && readsStandardInput(*source))
+        standardInputTaken = options.batch ? "the batch" : "the text";
+    const struct
+    {
+        const std::optional<std::string>* file;
+        std::string* password;
+        const char* role;
+    } passwords[] = {{&pdf.userPasswordFile, &pdf.userPassword, "the user password"},
+                     {&pdf.ownerPasswordFile, &pdf.ownerPassword, "the owner password"}};
+    for (const auto& [file, password, role] : passwords)
+    {
+        if (!*file)
+            continue;
+        std::optional<std::string> read = readPassword(**file, role, standardInputTaken, in, err);
+        if (!read)
+            return false;
+        *password = std::move(*read);
+    }
+    return true;
 }
 
 brindle::Options libraryOptions(const Options& options)

@@ -28,8 +28,6 @@ enum ExitStatus
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
         bool inputIsTerminal = true);
 
-// The whole of a file, or of in for "-"; nullopt with a message naming what could not be read.
-std::optional<std::string> readAll(const std::string& path, std::istream& in, std::string& error);
 // The text of a file without the byte order mark editors put in front of UTF-8: it marks the
 // file, not the text.
 std::string_view withoutByteOrderMark(std::string_view file);
@@ -37,8 +35,15 @@ std::string_view withoutByteOrderMark(std::string_view file);
 // What job answers; an exception that escapes it is said on err as an internal error, status 4.
 int reportingInternalErrors(std::ostream& err, const std::function<int()>& job);
 
-// One label of checked options (no batch): reads the text, makes the symbol and writes it;
-// answers the exit status and says why on err. Safe to run for several labels at once.
+// Reads the password files of options into options.pdf, once for a whole run and before any
+// text: standard input can serve only one of the text (or the batch) and a password. False after
+// saying on err why a file cannot serve; a warning there when a password is longer than a PDF
+// keeps.
+bool readPasswords(Options& options, std::istream& in, std::ostream& err);
+
+// One label of checked options (no batch), its passwords read (readPasswords): reads the text,
+// makes the symbol and writes it; answers the exit status and says why on err. Safe to run for
+// several labels at once.
 int runLabel(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
 
 // The library's options for the symbol and picture the command line asks for.

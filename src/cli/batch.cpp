@@ -2,12 +2,15 @@
 
 #include "cli/barcode_job.h"
 #include "cli/excerpt.h"
+#include "cli/input_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <compare>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -196,36 +199,92 @@ std::string fileNamePart(std::string_view text)
     return part.substr(0, longest);
 }
 
-std::vector<BatchLine> splitBatch(std::string_view input, bool tsv, std::string_view nameTemplate)
+namespace {
+
+// What an output name writes: the folder it is in, by device and inode, and the name in it, after
+// links are followed as writing follows them (to where they point, even where nothing is yet).
+// "out/x.png", "out/./x.png", "sub/../out/x.png" and the absolute path are one file; two hard
+// links are two (a write replaces the name, not the file). A name whose folder cannot be examined
+// is only its text: its line fails when it writes.
+struct OutputKey
 {
-    input = withoutByteOrderMark(input);
-    std::vector<BatchLine> lines;
-    std::map<std::string, int> firstWithOutput;
-    int number = 0;
-    size_t start = 0;
-    while (start < input.size())
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;
+
+    auto operator<=>(const OutputKey&) const = default;
+};
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+OutputKey outputKey(std::string path)
+{
+    struct stat status;
+    // As many links as the system follows.
+    for (int links = 0; links < 40 && lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode); ++links)
     {
-        size_t end = input.find('\n', start);
-        if (end == std::string_view::npos)
-            end = input.size();
-        std::string_view line = input.substr(start, end - start);
-        start = end + 1;
-        ++number;
+        std::string target(size_t(status.st_size > 0 ? status.st_size : 4096) + 1, '\0');
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || size_t(length) >= target.size())
+            break;
+        target.resize(size_t(length));
+        path = target.starts_with('/') ? target : folderOf(path) + "/" + target;
+    }
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == ".." || stat(folderOf(path).c_str(), &status) != 0)
+        return OutputKey{0, 0, path};
+    return OutputKey{status.st_dev, status.st_ino, std::move(name)};
+}
+
+// The first control character of a name, as a message; empty when it has none. A NUL would cut
+// the name the system sees while its format came from the text after it.
+std::string controlCharacterIn(std::string_view name)
+{
+    for (size_t i = 0; i < name.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F)
+        {
+            char text[96];
+            std::snprintf(text, sizeof text, "the output name has the control character 0x%02X at byte %zu",
+                          c, i + 1);
+            return text;
+        }
+    }
+    return {};
+}
+
+// Numbers the lines of a batch as they are read and says what each one cannot run.
+class BatchSplitter
+{
+public:
+    BatchSplitter(bool tsv, std::string_view nameTemplate) : m_tsv(tsv), m_nameTemplate(nameTemplate) {}
+
+    // One line of the input without its line feed.
+    void add(std::string_view line)
+    {
+        if (++m_number == 1)
+            line = withoutByteOrderMark(line);
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         if (line.empty())
-            continue;
+            return;
         BatchLine batchLine;
-        batchLine.number = number;
-        if (tsv)
+        batchLine.number = m_number;
+        if (m_tsv)
         {
             const size_t tab = line.find('\t');
             if (tab == std::string_view::npos || tab + 1 == line.size())
             {
                 batchLine.text = std::string(line);
                 batchLine.error = "no output name: write the text, a tab and the file name";
-                lines.push_back(std::move(batchLine));
-                continue;
+                m_lines.push_back(std::move(batchLine));
+                return;
             }
             batchLine.text = std::string(line.substr(0, tab));
             batchLine.output = std::string(line.substr(tab + 1));
@@ -233,28 +292,73 @@ std::vector<BatchLine> splitBatch(std::string_view input, bool tsv, std::string_
         else
         {
             batchLine.text = std::string(line);
-            batchLine.output = expandNameTemplate(nameTemplate, number, line);
+            batchLine.output = expandNameTemplate(m_nameTemplate, m_number, line);
         }
-        const auto [first, added] = firstWithOutput.emplace(batchLine.output, number);
-        if (!added)
-            batchLine.error = "'" + excerpt(batchLine.output) + "' is already the output of line " +
-                              std::to_string(first->second) + "; nothing written";
-        lines.push_back(std::move(batchLine));
+        batchLine.error = controlCharacterIn(batchLine.output);
+        if (batchLine.error.empty())
+        {
+            const auto [first, added] = m_firstWithOutput.emplace(outputKey(batchLine.output), m_number);
+            if (!added)
+                batchLine.error = "'" + excerpt(batchLine.output) + "' is already the output of line " +
+                                  std::to_string(first->second) + "; nothing written";
+        }
+        m_lines.push_back(std::move(batchLine));
     }
-    return lines;
+
+    int lastNumber() const { return m_number; }
+    std::vector<BatchLine>& lines() { return m_lines; }
+
+private:
+    bool m_tsv;
+    std::string_view m_nameTemplate;
+    int m_number = 0;
+    std::vector<BatchLine> m_lines;
+    std::map<OutputKey, int> m_firstWithOutput;
+};
+
+} // namespace
+
+std::vector<BatchLine> splitBatch(std::string_view input, bool tsv, std::string_view nameTemplate)
+{
+    BatchSplitter splitter(tsv, nameTemplate);
+    size_t start = 0;
+    while (start < input.size())
+    {
+        size_t end = input.find('\n', start);
+        if (end == std::string_view::npos)
+            end = input.size();
+        splitter.add(input.substr(start, end - start));
+        start = end + 1;
+    }
+    return std::move(splitter.lines());
 }
 
 int runBatch(const Options& options, std::istream& in, std::ostream& err)
 {
-    std::string readError;
-    const std::optional<std::string> input = readAll(*options.batch, in, readError);
-    if (!input)
+    InputFile input(*options.batch, in);
+    if (!input.open())
     {
-        err << "brindleqr: " << readError << "\n";
+        err << "brindleqr: " << input.error() << "\n";
         return exitBadOption;
     }
-    const std::vector<BatchLine> lines =
-        splitBatch(*input, options.batchTsv, options.batchTsv ? std::string_view() : *options.output);
+    BatchSplitter splitter(options.batchTsv, options.batchTsv ? std::string_view() : *options.output);
+    std::string line;
+    for (InputFile::Read read; (read = input.line(line, maxBatchLineBytes)) != InputFile::Read::end;)
+    {
+        if (read == InputFile::Read::failed)
+        {
+            err << "brindleqr: " << input.error() << "\n";
+            return exitBadOption;
+        }
+        if (read == InputFile::Read::tooLong)
+        {
+            err << "brindleqr: line " << splitter.lastNumber() + 1 << " of the batch " << input.name()
+                << " is too long: more than " << maxBatchLineBytes << " bytes\n";
+            return exitBadOption;
+        }
+        splitter.add(line);
+    }
+    const std::vector<BatchLine> lines = std::move(splitter.lines());
     if (lines.empty())
     {
         err << "brindleqr: the batch '" << excerpt(*options.batch) << "' has no lines\n";

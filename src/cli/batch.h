@@ -31,14 +31,15 @@ struct BatchLine
 
 // The lines of a batch input: a leading byte order mark dropped, "\r\n" taken as "\n", empty
 // lines left out. With tsv each line is TEXT, a tab, OUTPUT; otherwise outputs come from
-// nameTemplate. A line whose output another line already has gets an error rather than
-// replacing that line's file.
+// nameTemplate. A line whose output is a file another line already writes, by whatever name
+// (./x, d/../x, the absolute path, a link to it), gets an error rather than replacing that line's
+// file, and so does an output name with a control character.
 std::vector<BatchLine> splitBatch(std::string_view input, bool tsv, std::string_view nameTemplate);
 
-// Runs every line of options.batch as its own label with the other options, on all cores; each
-// failing line is reported on err with its number and reason and the others still run. On a
-// terminal err shows a progress bar; at the end a summary. Answers the highest exit status of
-// any line (0 when all were written).
+// Runs every line of options.batch (each at most maxBatchLineBytes) as its own label with the
+// other options, on all cores; each failing line is reported on err with its number and reason
+// and the others still run. On a terminal err shows a progress bar; at the end a summary. Answers
+// the highest exit status of any line (0 when all were written).
 int runBatch(const Options& options, std::istream& in, std::ostream& err);
 
 } // namespace brindle::cli

@@ -501,7 +501,10 @@ bool Parser::checkCombination()
     if (o.text && o.textFile)
         return fail("give either a text or --text-file, not both");
     if (!o.text && !o.textFile && m_textFromStandardInput)
+    {
         o.textFile = "-";
+        o.textFileImplied = true;
+    }
     if (!o.text && !o.textFile)
         return fail("no text given");
     // Standard output by a name of the system's: written to as with "-" rather than opened anew,
@@ -595,9 +598,6 @@ bool Parser::checkBatch()
         if (!o.format)
             return fail(unknownFormatMessage(*o.output));
     }
-    // The lines run at the same time: none of them can read standard input.
-    if (o.pdf.userPasswordFile == "-" || o.pdf.ownerPasswordFile == "-")
-        return fail("in a batch the password files must be files, not standard input");
     return checkPdfOptions() && checkPictureOptions();
 }
 
@@ -658,7 +658,7 @@ std::string usage()
 
 Writes TEXT as a barcode picture (PNG, JPEG, BMP or SVG), as a one-page PDF
 document, prints its pattern or draws it in the terminal. Without TEXT the text
-is read from standard input, unless that is a terminal.
+is read from standard input, unless that is a terminal; an empty input is no text.
 
   -s, --symbology NAME   )" +
            described(std::string(symbologyCatalogue.front().commandName) + " (default), " +

@@ -45,6 +45,9 @@ struct PdfOptions
     std::optional<int> encryptBits; // 40 or 128
     std::optional<std::string> userPasswordFile;
     std::optional<std::string> ownerPasswordFile;
+    // What those files hold, read once for the run before any text (readPasswords).
+    std::string userPassword;
+    std::string ownerPassword;
     std::optional<std::vector<PdfPermission>> permissions; // all when not given
     // Set when any of the options above was given.
     bool given = false;
@@ -58,6 +61,7 @@ struct Options
     const SymbologyEntry* symbology = nullptr; // in symbologyCatalogue
     std::optional<std::string> text;           // UTF-8, as given
     std::optional<std::string> textFile;       // "-" is standard input
+    bool textFileImplied = false;              // no TEXT: standard input, which must not be empty
     std::optional<std::string> output;         // "-" is standard output; with batch, a name template
     std::optional<std::string> batch;          // one text per line; "-" is standard input
     bool batchTsv = false;                     // each batch line: text, tab, output name
@@ -94,7 +98,8 @@ struct ParseResult
 };
 
 // args without the program name. Checks every value and the combination of options. Without a
-// text, textFromStandardInput reads it from standard input as --text-file - does.
+// text, textFromStandardInput reads it from standard input as --text-file - does, except that
+// an empty input is no text.
 ParseResult parseCommandLine(const std::vector<std::string>& args, bool textFromStandardInput = false);
 
 // Pictures are written at this resolution unless --dpi says otherwise.

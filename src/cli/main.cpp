@@ -3,10 +3,12 @@
 #include "platform/font_engine.h"
 #include "platform/font_face_cache.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -45,10 +47,30 @@ void prefaultHeap(size_t bytes)
 #endif
 }
 
+// A descriptor of 0, 1 or 2 left closed by the caller (2>&-) would go to the next file opened: a
+// label's temporary file would then take what is said on standard error, and be renamed into
+// place with it. /dev/null holds each such place instead.
+void holdStandardDescriptors()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+    {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened != fd)
+        {
+            if (opened >= 0)
+                close(opened);
+            _exit(brindle::cli::exitInternalError); // nothing could be said anywhere
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    holdStandardDescriptors();
     prefaultHeap(512 * 1024);
     std::ios::sync_with_stdio(false);
     // An interrupted run leaves no temporary file behind.

@@ -150,17 +150,29 @@ std::string quoted(const std::string& text)
 
 std::string BarcodeReader::programPath()
 {
+    // The program's own file, as the kernel knows it; never a name relative to the current folder,
+    // where anyone may have put a program of that name.
     std::string program(4096, '\0');
     const ssize_t length = readlink("/proc/self/exe", program.data(), program.size());
-    program.resize(length > 0 ? size_t(length) : 0);
-    const size_t slash = program.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : program.substr(0, slash);
-    return folder + "/../lib/brindleqr/" BRINDLEQR_READER_PROGRAM;
+    program.resize(length > 0 && size_t(length) < program.size() ? size_t(length) : 0);
+    if (program.starts_with('/'))
+        return program.substr(0, program.rfind('/')) + "/../lib/brindleqr/" BRINDLEQR_READER_PROGRAM;
+    // Without /proc (a chroot, a sandbox), only where the build installs the reader.
+    const std::string_view installed = BRINDLEQR_INSTALLED_READER;
+    if (installed.starts_with('/'))
+        return std::string(installed);
+    return {};
 }
 
 std::unique_ptr<BarcodeReader> BarcodeReader::load(std::ostream& err)
 {
     std::string path = programPath();
+    if (path.empty())
+    {
+        err << "brindleqr: internal error: --verify needs the barcode reader, which cannot be found: the "
+               "program's own path is unknown (no /proc) and it was built for no installation folder\n";
+        return nullptr;
+    }
     if (access(path.c_str(), X_OK) != 0)
     {
         err << "brindleqr: internal error: --verify needs the barcode reader, which cannot be run: " << path

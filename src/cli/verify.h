@@ -34,7 +34,9 @@ public:
     // Runs the reader on the picture; safe to call from several threads at once.
     Reading read(const Bitmap& picture, const Settings& settings) const;
 
-    // Where the reader is looked for.
+    // Where the reader is looked for: lib/brindleqr/ beside the folder of the program's real path,
+    // or, when that is unknown (no /proc), in the installation folder the build was made for;
+    // empty when neither is known.
     static std::string programPath();
 
 private:

@@ -1,19 +1,23 @@
 #include "platform/atomic_file.h"
 
+#include "platform/pending_files.h"
+
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace brindle {
@@ -45,63 +49,7 @@ mode_t currentUmask()
     return mask;
 }
 
-// The temporary files of the writes in progress, for the signal handler to remove. The handler
-// may run at any moment, so each path sits in a fixed buffer it reads without allocating, and
-// is published to it by one lock-free state.
-class PendingFiles
-{
-public:
-    // The slot now holding path; -1 when the path is too long or every slot is taken, and the
-    // file is then left to the writer's own cleanup.
-    int add(const std::string& path)
-    {
-        if (path.size() >= PATH_MAX)
-            return -1;
-        for (size_t i = 0; i < m_slots.size(); ++i)
-        {
-            Slot& slot = m_slots[i];
-            int expected = vacant;
-            if (slot.state.compare_exchange_strong(expected, filling, std::memory_order_acquire))
-            {
-                std::memcpy(slot.path, path.c_str(), path.size() + 1);
-                slot.state.store(ready, std::memory_order_release);
-                return int(i);
-            }
-        }
-        return -1;
-    }
-
-    void remove(int slot)
-    {
-        if (slot >= 0)
-            m_slots[size_t(slot)].state.store(vacant, std::memory_order_release);
-    }
-
-    // Async-signal-safe.
-    void unlinkAll()
-    {
-        for (Slot& slot : m_slots)
-            if (slot.state.load(std::memory_order_acquire) == ready)
-                ::unlink(slot.path);
-    }
-
-private:
-    static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the states");
-    enum State : int
-    {
-        vacant,
-        filling,
-        ready,
-    };
-    struct Slot
-    {
-        std::atomic<int> state{vacant};
-        char path[PATH_MAX]{};
-    };
-    // More than one at a time only for a program writing from several threads.
-    std::array<Slot, 16> m_slots{};
-};
-
+// The named temporary files of the writes in progress, for the signal handler to remove.
 constinit PendingFiles pendingFiles;
 
 constexpr std::array cleanupSignals{SIGINT, SIGTERM, SIGHUP};
@@ -195,20 +143,63 @@ std::string folderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+// A name for a temporary file in folder, not yet taken when it was chosen: ".brindle-" and six
+// random letters and digits, as mkostemp makes them.
+std::string temporaryName(const std::string& folder)
+{
+    constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::array<unsigned char, 6> random{};
+    if (getrandom(random.data(), random.size(), GRND_NONBLOCK) != ssize_t(random.size()))
+    {
+        // Before the kernel's pool is ready: less random, and a name taken is tried again anyway.
+        static std::atomic<unsigned> counter{0};
+        const unsigned seed = unsigned(getpid()) * 2654435761u + counter++ * 40503u + unsigned(time(nullptr));
+        for (size_t i = 0; i < random.size(); ++i)
+            random[i] = static_cast<unsigned char>(seed >> (i * 5));
+    }
+    std::string name = folder + "/.brindle-";
+    for (const unsigned char r : random)
+        name += letters[r % letters.size()];
+    return name;
+}
+
+// Gives the unnamed file fd the name path: 0, or the errno of the attempt that failed.
+int linkUnnamed(int fd, const std::string& path)
+{
+    // AT_EMPTY_PATH needs CAP_DAC_READ_SEARCH on kernels before 6.10; /proc serves everyone else.
+    if (linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno == EEXIST)
+        return errno;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
 // The temporary file: closed and removed on every path that does not commit it.
 class TemporaryFile
 {
 public:
-    // Failures name shownPath, the path as the caller gave it.
-    TemporaryFile(const std::string& shownPath, const std::string& target, const std::string& folder)
-        : m_shownPath(shownPath), m_target(target)
+    // Failures name shownPath, the path as the caller gave it. unnamed: an unnamed file where the
+    // file system has them (unnamed() says whether it got one).
+    TemporaryFile(const std::string& shownPath, const std::string& target, const std::string& folder,
+                  bool unnamed)
+        : m_shownPath(shownPath), m_target(target), m_folder(folder)
     {
+        if (unnamed)
+        {
+            m_fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+            if (m_fd >= 0)
+                return;
+            // Not there, or not on this file system: a named file, which also reports a folder
+            // that cannot be written in.
+        }
         m_path = folder + "/.brindle-XXXXXX";
         CleanupSignalsBlocked blocked;
         m_fd = mkostemp(m_path.data(), O_CLOEXEC);
         if (m_fd < 0)
         {
             const int error = errno;
+            m_path.clear();
             if (error == EACCES || error == EPERM || error == EROFS)
                 throw IoError(shownPath, error, folder);
             fail(error);
@@ -219,12 +210,14 @@ public:
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        if (!m_committed)
+        if (!m_committed && !m_path.empty())
             ::unlink(m_path.c_str());
         pendingFiles.remove(m_pending);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool unnamed() const { return m_path.empty(); }
 
     void write(const uint8_t* data, size_t size)
     {
@@ -250,11 +243,17 @@ public:
 
     // durable: the data reaches the disk before the rename, so that a crash cannot leave an
     // empty file where the old one was. The data and the size are all that takes: the times and
-    // the rest of the inode may follow later.
-    void commit(bool durable)
+    // the rest of the inode may follow later. False, with nothing changed, when an unnamed file
+    // cannot be given a name (no /proc and no right to link by descriptor): the caller writes a
+    // named one instead.
+    bool commit(bool durable)
     {
         if (durable && fdatasync(m_fd) != 0)
             fail(errno);
+        // A rename cannot place an unnamed file, and a link cannot replace the target: the file
+        // gets a temporary name only now, for the moment until the rename.
+        if (unnamed() && !giveName())
+            return false;
         int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0)
@@ -263,19 +262,59 @@ public:
             fail(errno);
         m_committed = true;
         pendingFiles.remove(m_pending);
-        m_pending = -1;
+        m_pending = nullptr;
+        return true;
     }
 
 private:
     [[noreturn]] void fail(int errorNumber) { throw IoError(m_shownPath, errorNumber); }
 
+    bool giveName()
+    {
+        CleanupSignalsBlocked blocked;
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            std::string name = temporaryName(m_folder);
+            const int error = linkUnnamed(m_fd, name);
+            if (error == EEXIST)
+                continue;
+            if (error != 0)
+                return false;
+            m_path = std::move(name);
+            m_pending = pendingFiles.add(m_path);
+            return true;
+        }
+        return false;
+    }
+
     std::string m_shownPath;
     std::string m_target;
-    std::string m_path;
+    std::string m_folder;
+    std::string m_path; // empty while the file has no name
     int m_fd = -1;
-    int m_pending = -1; // the slot in pendingFiles
+    PendingFiles::Entry m_pending = nullptr;
     bool m_committed = false;
 };
+
+// Writes bytes through a temporary file renamed over target.path; false, with nothing changed,
+// when an unnamed file was asked for and could be made but not named.
+bool writeThroughTemporaryFile(const std::string& path, const Target& target, std::span<const uint8_t> bytes,
+                               bool unnamed)
+{
+    const bool replacing = target.status.has_value();
+    TemporaryFile file(path, target.path, folderOf(target.path), unnamed);
+    if (replacing)
+        file.takeOwnerAndMode(*target.status);
+    else
+        file.setMode(0666 & ~currentUmask());
+    file.write(bytes.data(), bytes.size());
+    // Only a replaced file has something to lose in a crash, and only its data needs to be on the
+    // disk before the rename: after a crash the folder then names either the old file or the
+    // complete new one. Whether the rename itself survives a crash is left to the file system,
+    // as for any other write; flushing the folder as well would double what a script writing
+    // thousands of labels waits for, and keep nothing more safe.
+    return file.commit(replacing);
+}
 
 } // namespace
 
@@ -307,10 +346,11 @@ IoError::IoError(const std::string& path, int errorNumber, const std::string& fo
       m_path(path), m_errorNumber(errorNumber), m_folder(folder)
 {}
 
-void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes)
+void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes, TemporaryFileKind kind)
 {
-    if (path.empty())
-        throw IoError(path, ENOENT);
+    // The system would see the name only up to a NUL.
+    if (path.empty() || path.find('\0') != std::string::npos)
+        throw IoError(path, path.empty() ? ENOENT : EINVAL);
     const Target target = examineTarget(path);
     const bool replacing = target.status.has_value();
     if (replacing && S_ISDIR(target.status->st_mode))
@@ -322,19 +362,10 @@ void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     }
     if (replacing)
         checkWritable(path, target.path);
-    const std::string folder = folderOf(target.path);
-    TemporaryFile file(path, target.path, folder);
-    if (replacing)
-        file.takeOwnerAndMode(*target.status);
-    else
-        file.setMode(0666 & ~currentUmask());
-    file.write(bytes.data(), bytes.size());
-    // Only a replaced file has something to lose in a crash, and only its data needs to be on the
-    // disk before the rename: after a crash the folder then names either the old file or the
-    // complete new one. Whether the rename itself survives a crash is left to the file system,
-    // as for any other write; flushing the folder as well would double what a script writing
-    // thousands of labels waits for, and keep nothing more safe.
-    file.commit(replacing);
+    if (kind == TemporaryFileKind::unnamedWherePossible &&
+        writeThroughTemporaryFile(path, target, bytes, true))
+        return;
+    writeThroughTemporaryFile(path, target, bytes, false);
 }
 
 void writeFileAtomically(const std::string& path, std::string_view text)

@@ -28,6 +28,18 @@ private:
     std::string m_folder;
 };
 
+// How the temporary file of a write is made.
+enum class TemporaryFileKind
+{
+    // Unnamed (O_TMPFILE) where the file system has such files, and given a name only when it is
+    // complete, just before the rename: a process killed in the middle, even by SIGKILL, leaves
+    // nothing behind. Named as below where unnamed files cannot be made or named.
+    unnamedWherePossible,
+    // Named from the start (.brindle-XXXXXX), removed on failure and by the handlers of
+    // removeTemporaryFilesOnSignals.
+    named,
+};
+
 // Writes bytes to path all or nothing: into a temporary file in the target's folder, then
 // renamed over the target (its data flushed to the disk first when it replaces a file, so
 // that after a crash the target is the old file or the new one, never a part; through a
@@ -45,14 +57,18 @@ private:
 // such as a character device or a FIFO, is opened and written in place as a shell redirection
 // would, so there the write is not all or nothing. A folder is EISDIR; a symbolic link that
 // leads nowhere (dangling, or a loop) is ENOENT or ELOOP and stays as it is.
-void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+//
+// A path with a NUL is EINVAL: the system would see only the part before it.
+void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
+                         TemporaryFileKind kind = TemporaryFileKind::unnamedWherePossible);
 
 // Writes all of data to fd, again after an interruption and after a short write: 0, or the errno
 // of the write that failed.
 int writeAll(int fd, const uint8_t* data, size_t size);
 void writeFileAtomically(const std::string& path, std::string_view text);
 
-// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of the writes in progress, then
+// Makes SIGINT, SIGTERM and SIGHUP remove the named temporary files of the writes in progress
+// (of every thread), then
 // end the process as the signal does by default. Meant for programs: it installs process-wide
 // handlers once, and leaves alone the signals that were ignored when the program started (as
 // under nohup).

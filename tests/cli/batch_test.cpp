@@ -88,6 +88,34 @@ TEST(BatchLines, NumbersEveryLineAndSaysWhatCannotRun)
     EXPECT_NE(tsv[3].error.find("no output name"), std::string::npos);
 }
 
+// One file by four names is one output, and the names after the first are refused; a name with a
+// control character is refused before the system cuts it at a NUL.
+TEST(BatchLines, AnOutputIsAFileWhateverItsName)
+{
+    testing::TempDir temp;
+    const fs::path dir = temp.path();
+    fs::create_directory(dir / "d");
+    fs::create_symlink("x.png", dir / "link.png");
+    const std::string input = "a\t" + (dir / "x.png").string() + "\nb\t" + (dir / "./x.png").string() +
+                              "\nc\t" + (dir / "d/../x.png").string() + "\nd\t" +
+                              (dir / "link.png").string() + "\ne\t" + (dir / "d/x.png").string() + "\nf\t" +
+                              (dir / "y.png").string() + std::string(1, '\0') + ".pdf\ng\t" +
+                              (dir / "tab\x7F.png").string() + "\n";
+    const std::vector<BatchLine> lines = splitBatch(input, true, "");
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0].error, "");
+    for (size_t i : {1, 2})
+        EXPECT_NE(lines[i].error.find("is already the output of line 1"), std::string::npos)
+            << lines[i].error;
+    // Written through, the link replaces x.png, although that is not there yet.
+    EXPECT_NE(lines[3].error.find("is already the output of line 1"), std::string::npos) << lines[3].error;
+    EXPECT_EQ(lines[4].error, "") << "another folder, another file";
+    EXPECT_EQ(lines[5].error.rfind("the output name has the control character 0x00 at byte", 0), 0u)
+        << lines[5].error;
+    EXPECT_EQ(lines[6].error.rfind("the output name has the control character 0x7F", 0), 0u)
+        << lines[6].error;
+}
+
 // The tool run on batches, in the test's process or as a program.
 class Batch : public Tool
 {};
@@ -102,8 +130,8 @@ TEST_F(Batch, OptionsThatCannotGoTogetherAreRefused)
         {{"--batch", lines, "-o", "-", "-f", "png"}, "not standard output"},
         {{"--batch", lines, "--batch-tsv", "-o", dir / "{n}.png"}, "leave out -o"},
         {{"--batch-tsv", "-o", dir / "{n}.png", "x"}, "--batch-tsv needs --batch"},
-        {{"--batch", lines, "-o", dir / "{n}.pdf", "--encrypt", "128", "--user-password-file", "-"},
-         "must be files, not standard input"},
+        {{"--batch", "-", "-o", dir / "{n}.pdf", "--encrypt", "128", "--user-password-file", "-"},
+         "the batch and the user password would both be read from standard input"},
         {{"--batch", dir / "missing.txt", "-o", dir / "{n}.png"}, "cannot read"},
         {{"--batch", "-", "-o", dir / "{n}.png"}, "has no lines"},
     };
@@ -150,6 +178,59 @@ TEST_F(Batch, ABadLineIsReportedAndTheOthersAreWritten)
     EXPECT_EQ(decodePng(readFile(dir / "one.png")), "ABC-1");
     EXPECT_EQ(readFile(kept), "an older label");
     EXPECT_EQ(readFile(dir / "three.bmp").substr(0, 2), "BM");
+}
+
+// The relative names of one file, as a TSV gives them: one label written, the others refused, and
+// the summary says so.
+TEST_F(Batch, OneFileByManyNamesIsWrittenOnce)
+{
+    fs::create_directory(dir / "d");
+    const fs::path lines = temp.write(
+        "names.tsv", "first\tx.png\nsecond\t./x.png\nthird\td/../x.png\nfourth\t" + (dir / "x.png").string() +
+                         "\nfifth\tz.png" + std::string(1, '\0') + ".pdf\n");
+    const fs::path here = fs::current_path();
+    fs::current_path(dir);
+    const int status = tool({"--batch", lines, "--batch-tsv"});
+    fs::current_path(here);
+    EXPECT_EQ(status, exitBadOption);
+    EXPECT_NE(err.str().find("brindleqr: line 2: './x.png' is already the output of line 1"),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("1 of 5 labels written; 4 failed (lines 2, 3, 4, 5)"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(decodePng(readFile(dir / "x.png")), "first");
+    EXPECT_FALSE(fs::exists(dir / "z.png"));
+}
+
+// With standard error closed (2>&-) the next file the program opens would get its descriptor, and
+// a label's temporary file the reports of failing lines. Every label is still its own picture.
+TEST_F(Batch, ClosedStandardErrorLeavesEveryPictureWhole)
+{
+    const std::string program = testing::programPath();
+    if (program.empty())
+        GTEST_SKIP() << "brindleqr not found: set BRINDLEQR";
+    std::string input;
+    constexpr int labels = 400;
+    for (int i = 1; i <= labels; ++i)
+        input += (i % 2 ? "LABEL-" + std::to_string(i) : std::string("lower case fails")) + "\t" +
+                 (dir / (std::to_string(i) + ".png")).string() + "\n";
+    const fs::path lines = temp.write("labels.tsv", input);
+    // A report lands in a file only when it is said while that file is open: a few rounds, so that
+    // the chance of none doing so is small.
+    for (int round = 1; round <= 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        const auto run =
+            runCommand("(" + quoted(fs::path(program)) + " -s code39 --no-checksum --batch-tsv --batch " +
+                       quoted(lines) + " 2>&-)");
+        EXPECT_EQ(run.exitCode, exitCannotEncode);
+        EXPECT_EQ(run.output, "");
+        for (int i = 1; i <= labels; i += 2)
+            ASSERT_EQ(decodePng(readFile(dir / (std::to_string(i) + ".png"))), "LABEL-" + std::to_string(i))
+                << i;
+        for (int i = 2; i <= labels; i += 2)
+            EXPECT_FALSE(fs::exists(dir / (std::to_string(i) + ".png")));
+    }
 }
 
 // The progress bar is for a person at a terminal: a pseudo-terminal gets it, a file does not.

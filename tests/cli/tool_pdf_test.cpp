@@ -2,11 +2,15 @@
 // encryption, the poppler tools give back information, fonts and text, pdftoppm draws the page
 // for zxing-cpp to decode.
 #include "support/temp_dir.h"
+#include "support/tool_process.h"
 
 #include "cli/barcode_job.h"
 #include "pdf/pdf_test_support.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
@@ -181,6 +185,123 @@ TEST_F(ToolPdf, PasswordsOnTheCommandLineAreRefusedPointingAtTheFiles)
     EXPECT_EQ(tool({"-o", (dir / "x.pdf").string(), "--permissions", "print,fly", "--encrypt", "40", "T"}),
               exitBadOption);
     EXPECT_FALSE(fs::exists(dir / "x.pdf"));
+}
+
+// Standard input serves one reader: the text, a batch or a password, by whatever name it is given.
+// Every password is read once, before any text or label, so that every file of a batch gets it.
+TEST_F(ToolPdf, APasswordFromStandardInputOrAPipeProtectsEveryFileOrIsRefused)
+{
+    if (testing::programPath().empty())
+        GTEST_SKIP() << "brindleqr not found: set BRINDLEQR";
+    const fs::path fifo = dir / "password.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path batch = temp.write("batch.txt", "one\ntwo\nthree\n");
+    const fs::path errors = dir / "errors.txt";
+    const auto runWithInput = [&](const std::vector<std::string>& args) {
+        int input[2];
+        EXPECT_EQ(pipe(input), 0);
+        const std::string given = "secret\n";
+        EXPECT_EQ(write(input[1], given.data(), given.size()), ssize_t(given.size()));
+        close(input[1]);
+        // The test holds the pipe open for writing, with the password in it: a program that read
+        // it to its end rather than to its first line would wait for ever.
+        const int password = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_EQ(write(password, given.data(), given.size()), ssize_t(given.size()));
+        testing::Launch launch;
+        launch.args = args;
+        launch.standardInput = input[0];
+        launch.standardError = errors.string();
+        const int status = testing::exitStatusOf(launch, 60);
+        close(input[0]);
+        close(password);
+        return status;
+    };
+    const auto protectedBySecret = [&](const fs::path& file) {
+        return runCommand("qpdf --requires-password " + quoted(file)).exitCode == 0 &&
+               runCommand("qpdf --password=secret --check " + quoted(file)).exitCode == 0;
+    };
+    const std::string fromStandardInput[] = {"-", "/dev/stdin", "/proc/self/fd/0", "/dev/fd/0"};
+    for (const std::string& source : fromStandardInput)
+    {
+        SCOPED_TRACE(source);
+        const std::vector<std::string> texts[] = {{}, {"--text-file", "-"}, {"--text-file", "/dev/stdin"}};
+        for (const std::vector<std::string>& text : texts)
+        {
+            std::vector<std::string> args{"--encrypt", "128", "--user-password-file",
+                                          source,      "-o",  (dir / "text.pdf").string()};
+            args.insert(args.end(), text.begin(), text.end());
+            EXPECT_EQ(runWithInput(args), exitBadOption) << readFile(errors);
+            EXPECT_NE(readFile(errors).find("would both be read from standard input"), std::string::npos)
+                << readFile(errors);
+        }
+        EXPECT_EQ(runWithInput({"--encrypt", "40", "--owner-password-file", source, "--batch", "-", "-o",
+                                (dir / "in-{n}.pdf").string()}),
+                  exitBadOption);
+        EXPECT_NE(readFile(errors).find("the batch and the owner password"), std::string::npos)
+            << readFile(errors);
+        EXPECT_FALSE(fs::exists(dir / "text.pdf"));
+        EXPECT_FALSE(fs::exists(dir / "in-1.pdf"));
+    }
+    for (const std::string& source :
+         {std::string("-"), std::string("/dev/stdin"), std::string("/proc/self/fd/0"), fifo.string()})
+    {
+        SCOPED_TRACE(source);
+        ASSERT_EQ(runWithInput({"--encrypt", "128", "--user-password-file", source, "--batch", batch.string(),
+                                "-o", (dir / "{text}.pdf").string()}),
+                  exitWritten)
+            << readFile(errors);
+        for (const char* name : {"one.pdf", "two.pdf", "three.pdf"})
+        {
+            EXPECT_TRUE(protectedBySecret(dir / name)) << name;
+            fs::remove(dir / name);
+        }
+    }
+    ASSERT_EQ(runWithInput({"--encrypt", "128", "--user-password-file", fifo.string(), "-o",
+                            (dir / "piped.pdf").string()}),
+              exitWritten)
+        << readFile(errors);
+    EXPECT_TRUE(protectedBySecret(dir / "piped.pdf"));
+}
+
+// What a password file holds beyond the characters of a PDF password.
+TEST_F(ToolPdf, APasswordFileIsReadAsItsFirstLineAndSaysWhatAPdfCannotKeep)
+{
+    const fs::path file = dir / "doc.pdf";
+    // A byte order mark marks the file, not the password.
+    const fs::path marked = temp.write("marked.txt", "\xEF\xBB\xBFsecret\r\n");
+    ASSERT_EQ(tool({"-o", file.string(), "--encrypt", "128", "--user-password-file", marked.string(), "T"}),
+              exitWritten)
+        << err.str();
+    EXPECT_EQ(runCommand("qpdf --password=secret --check " + quoted(file)).exitCode, 0);
+
+    // Only the first 32 characters of a longer one count, and the program says so.
+    const std::string longer = "correct horse battery staple and more";
+    const fs::path overlong = temp.write("long.txt", longer + "\n");
+    ASSERT_EQ(tool({"-o", file.string(), "--encrypt", "128", "--user-password-file", overlong.string(), "T"}),
+              exitWritten);
+    EXPECT_EQ(err.str(), "brindleqr: warning: the user password from '" + overlong.string() +
+                             "' has 37 characters; a PDF keeps only the first 32, and those alone open the "
+                             "document\n");
+    EXPECT_EQ(runCommand("qpdf --password='" + longer.substr(0, 32) + "' --check " + quoted(file)).exitCode,
+              0);
+
+    const struct
+    {
+        std::string content;
+        std::string says;
+    } refused[] = {
+        {"caf\xE9\n", "' is not valid UTF-8\nbrindleqr: malformed UTF-8 at byte 4\n"},
+        {std::string(5000, 'p'), "' is too long: its line has more than 4096 bytes\n"},
+    };
+    for (const auto& c : refused)
+    {
+        const fs::path password = temp.write("bad.txt", c.content);
+        EXPECT_EQ(tool({"-o", (dir / "bad.pdf").string(), "--encrypt", "40", "--owner-password-file",
+                        password.string(), "T"}),
+                  exitBadOption);
+        EXPECT_EQ(err.str(), "brindleqr: the owner password from '" + password.string() + c.says);
+    }
+    EXPECT_FALSE(fs::exists(dir / "bad.pdf"));
 }
 
 TEST_F(ToolPdf, ATextThatCannotBeEncodedLeavesAnExistingDocumentAlone)

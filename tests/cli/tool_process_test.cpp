@@ -5,8 +5,6 @@
 #include "cli/barcode_job.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -82,49 +80,47 @@ protected:
     std::string errors;
 };
 
-// Waits until a file whose name starts with prefix is created in the watched folder.
-bool awaitCreation(int watch, const std::string& prefix, std::chrono::seconds timeout)
+// Waits until the process has a file in folder open: its temporary file, named or not, whose
+// descriptor names the folder. False when none shows before the timeout.
+bool awaitOpenFile(pid_t pid, const fs::path& folder, std::chrono::seconds timeout)
 {
-    alignas(inotify_event) char buffer[4096];
+    const std::string prefix = fs::canonical(folder).string() + "/";
+    const fs::path descriptors = fs::path("/proc") / std::to_string(pid) / "fd";
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline)
+    do
     {
-        pollfd ready{watch, POLLIN, 0};
-        if (poll(&ready, 1, 100) <= 0)
-            continue;
-        const ssize_t length = read(watch, buffer, sizeof buffer);
-        for (ssize_t offset = 0; offset < length;)
+        std::error_code gone;
+        for (const auto& entry : fs::directory_iterator(descriptors, gone))
         {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-            if (event->len > 0 && std::string(event->name).rfind(prefix, 0) == 0)
+            std::error_code closed;
+            if (fs::read_symlink(entry.path(), closed).string().rfind(prefix, 0) == 0)
                 return true;
-            offset += ssize_t(sizeof(inotify_event) + event->len);
         }
-    }
+        usleep(1000);
+    } while (std::chrono::steady_clock::now() < deadline);
     return false;
 }
 
-TEST_F(ToolProcess, AnInterruptedWriteRemovesItsTemporaryFileAndEndsByTheSignal)
+// Whatever ends the program while it writes, even SIGKILL, which no handler sees, nothing is left of
+// its write, and the file it was replacing is as it was; the signals it can handle still end it as
+// they would.
+TEST_F(ToolProcess, AnInterruptedWriteLeavesNoTemporaryFileAndEndsByTheSignal)
 {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL})
     {
         SCOPED_TRACE(strsignal(signal));
         const fs::path file = temp.write("keep.bmp", "precious");
-        const int watch = inotify_init1(IN_CLOEXEC);
-        ASSERT_GE(watch, 0);
-        ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0);
         // Some 30 MB to write and flush: the program is stopped while it writes them.
         testing::Launch launch;
         launch.args = {"--size", "10000x1000", "-o", file.string(), "Hello"};
         const pid_t pid = testing::launch(launch);
         ASSERT_GT(pid, 0);
-        const bool created = awaitCreation(watch, ".brindle-", std::chrono::seconds(60));
-        close(watch);
+        const bool writing = awaitOpenFile(pid, dir, std::chrono::seconds(60));
         kill(pid, SIGSTOP);
         const int stopped = testing::waitFor(pid, WUNTRACED);
-        ASSERT_TRUE(created);
+        ASSERT_TRUE(writing);
         ASSERT_TRUE(stopped != -1 && WIFSTOPPED(stopped));
-        ASSERT_EQ(namesIn(dir).size(), 2u) << "the write ended before the signal";
+        ASSERT_TRUE(awaitOpenFile(pid, dir, std::chrono::seconds(0))) << "the write ended before the signal";
 
         kill(pid, signal);
         kill(pid, SIGCONT);
@@ -135,6 +131,48 @@ TEST_F(ToolProcess, AnInterruptedWriteRemovesItsTemporaryFileAndEndsByTheSignal)
         EXPECT_EQ(namesIn(dir), std::vector<std::string>{"keep.bmp"});
         EXPECT_EQ(readFile(file), "precious");
     }
+}
+
+// Input without end, where a text, a batch line or a password is expected, is refused after its
+// bound, in a fraction of the memory reading it whole would take.
+TEST_F(ToolProcess, EndlessInputIsRefusedAtItsBound)
+{
+#if BRINDLE_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    const int zero = open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(zero, 0);
+    const struct
+    {
+        std::vector<std::string> args;
+        int input;
+        std::string says;
+    } cases[] = {
+        {{"--text-file", "/dev/zero", "-o", (dir / "a.png").string()},
+         -1,
+         "brindleqr: the text in '/dev/zero' is too long: more than 32768 bytes, which no symbol holds\n"},
+        {{"-s", "code128", "-f", "utf8"},
+         zero,
+         "brindleqr: the text in standard input is too long: more than 32768 bytes, which no symbol holds\n"},
+        {{"--batch", "/dev/zero", "-o", (dir / "{n}.png").string()},
+         -1,
+         "brindleqr: line 1 of the batch '/dev/zero' is too long: more than 36865 bytes\n"},
+        {{"--encrypt", "40", "--user-password-file", "/dev/zero", "-o", (dir / "a.pdf").string(), "Text"},
+         -1,
+         "brindleqr: the user password from '/dev/zero' is too long: its line has more than 4096 bytes\n"},
+    };
+    for (const auto& c : cases)
+    {
+        testing::Launch launch;
+        launch.args = c.args;
+        launch.standardInput = c.input;
+        launch.standardError = errorsFile.string();
+        launch.addressSpace = 128u << 20;
+        EXPECT_EQ(testing::exitStatusOf(launch, 60), exitBadOption) << c.args.front();
+        EXPECT_EQ(readFile(errorsFile), c.says);
+    }
+    close(zero);
+    EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST_F(ToolProcess, AFifoIsWrittenInPlace)
@@ -253,6 +291,21 @@ TEST_F(ToolProcess, AFileTheCallerCouldNotOpenForWritingIsNotReplaced)
         fs::remove(file);
     }
     EXPECT_EQ(namesIn(dir), std::vector<std::string>{"own.png"});
+
+    // A file the caller may write, in a folder that takes no new file from it: the message says
+    // which of the two refused.
+    if (root)
+    {
+        const fs::path locked = dir / "locked";
+        fs::create_directory(locked);
+        ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+        const fs::path file = temp.write("locked/writable.png", "kept");
+        ASSERT_EQ(chown(file.c_str(), caller, gid_t(-1)), 0);
+        EXPECT_EQ(run({"-o", file.string(), "Hello"}, runAs), exitCannotWrite);
+        EXPECT_NE(errors.find("the folder \"" + locked.string() + "\" is not writable"), std::string::npos)
+            << errors;
+        EXPECT_TRUE(readFile(file) == "kept");
+    }
 }
 
 TEST_F(ToolProcess, AnInternalFailureIsNotMistakenForABadText)

@@ -2,6 +2,7 @@
 // terminal, where it would wait for a user who does not know it is waiting.
 #include "tool_fixture.h"
 
+#include <fcntl.h>
 #include <pty.h>
 
 namespace brindle::cli {
@@ -62,6 +63,37 @@ TEST_F(ToolStandardInput, ATerminalIsNoText)
     EXPECT_EQ(decodePng(readFile(file)), "Typed");
     close(terminal);
     close(controller);
+}
+
+// A script run with </dev/null, or a pipe whose command wrote nothing, has no text to give: that
+// is said, as for a terminal, rather than written as a symbol of the empty text. An empty text
+// asked for by name is still one.
+TEST_F(ToolStandardInput, AnEmptyInputIsNoTextButAnEmptyTextGivenIsOne)
+{
+    const fs::path file = dir / "empty.png";
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[1]);
+    const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(null, 0);
+    for (const int input : {null, ends[0]})
+    {
+        EXPECT_EQ(runWith(input, {"-o", file.string()}), exitBadOption);
+        EXPECT_EQ(errors, "brindleqr: no text: standard input was empty\n");
+        EXPECT_FALSE(fs::exists(file));
+    }
+    const fs::path emptyFile = temp.write("empty.txt", "");
+    const std::vector<std::string> given[] = {{""}, {"--text-file", emptyFile.string()}};
+    for (const std::vector<std::string>& args : given)
+    {
+        std::vector<std::string> all{"-o", file.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        EXPECT_EQ(runWith(null, all), exitWritten) << errors;
+        EXPECT_FALSE(readPng(readFile(file)).pixels.empty());
+        fs::remove(file);
+    }
+    close(null);
+    close(ends[0]);
 }
 
 } // namespace

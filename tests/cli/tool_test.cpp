@@ -197,13 +197,22 @@ TEST_F(Tool, ATextThatCannotBeEncodedWritesNothing)
 
 // 10,000,000 letters of Code 128 at 20 px a module are 2,200,001,100 px wide, past the 32-bit
 // range: refused at that size before any picture is made.
+// The longest text a run takes, and one byte more.
 TEST_F(Tool, ASymbolWiderThanAnyPictureIsRefusedAtItsTrueSize)
 {
     const fs::path file = dir / "wide.png";
     EXPECT_EQ(tool({"-o", file.string(), "-s", "code128", "--module-width", "20", "--text-file", "-"},
-                   std::string(10'000'000, 'A')),
+                   std::string(32768, 'A')),
               exitCannotEncode);
-    EXPECT_NE(err.str().find("the picture would be 2200001100 x "), std::string::npos) << err.str();
+    // 32768 characters of 11 modules, start, check character, stop and quiet zones, 20 pixels each.
+    EXPECT_NE(err.str().find("the picture would be 7210060 x "), std::string::npos) << err.str();
+    EXPECT_EQ(tool({"-o", file.string(), "-s", "code128", "--text-file", "-"}, std::string(32769, 'A')),
+              exitBadOption);
+    EXPECT_EQ(
+        err.str(),
+        "brindleqr: the text in standard input is too long: more than 32768 bytes, which no symbol holds\n");
+    EXPECT_EQ(tool({"-o", file.string(), "-s", "code128", std::string(32769, 'A')}), exitBadOption);
+    EXPECT_EQ(err.str(), "brindleqr: the text is too long: more than 32768 bytes, which no symbol holds\n");
     EXPECT_FALSE(fs::exists(file));
 }
 

@@ -180,6 +180,55 @@ TEST_F(ToolVerify, OtherStatusesStayAsTheyWere)
     }
 }
 
+// Without /proc the program cannot learn its own path. It then never looks for the reader relative
+// to the current folder, where anyone may have put a program of that name: only where it was
+// installed, and without that it says so (status 4) and runs nothing.
+TEST_F(ToolVerify, WithoutProcNoReaderIsRunFromTheCurrentFolder)
+{
+    const std::string program = testing::programPath();
+    ASSERT_FALSE(program.empty()) << "brindleqr not found: set BRINDLEQR";
+    if (runCommand("unshare -m sh -c 'mount -t tmpfs none /proc'").exitCode != 0)
+        GTEST_SKIP() << "cannot make a mount namespace without /proc here";
+    fs::create_directories(dir / "work");
+    fs::create_directories(dir / "lib" / "brindleqr");
+    const fs::path mark = dir / "mark";
+    const fs::path planted = dir / "lib" / "brindleqr" / "brindleqr-reader";
+    {
+        std::ofstream out(planted);
+        out << "#!/bin/sh\ntouch " << quoted(mark) << "\ncat >/dev/null\nprintf '1 QRCode\\nHello'\n";
+    }
+    fs::permissions(planted, fs::perms::owner_all);
+    const fs::path file = dir / "work" / "a.png";
+    const auto run = runCommand("unshare -m sh -c \"mount -t tmpfs none /proc && cd " + quoted(dir / "work") +
+                                " && exec " + quoted(fs::path(program)) + " --verify -o a.png Hello\"");
+    EXPECT_FALSE(fs::exists(mark)) << "the planted reader ran: " << run.output;
+    if (run.exitCode == exitWritten)
+        EXPECT_EQ(run.output, "") << "read by the installed reader";
+    else
+    {
+        EXPECT_EQ(run.exitCode, exitInternalError) << run.output;
+        EXPECT_EQ(run.output.rfind("brindleqr: internal error: --verify needs the barcode reader", 0), 0u)
+            << run.output;
+        EXPECT_FALSE(fs::exists(file));
+    }
+}
+
+// The reader refuses a picture whose size cannot be, however its sides multiply.
+TEST_F(ToolVerify, TheReaderRefusesAPictureLargerThanItTakes)
+{
+    const std::string program = testing::programPath();
+    ASSERT_FALSE(program.empty()) << "brindleqr not found: set BRINDLEQR";
+    const fs::path reader = fs::path(program).parent_path() / ".." / "lib" / "brindleqr" / "brindleqr-reader";
+    // 2^32 x 2^32 is 2^64 pixels, which 64 bits wrap round to none.
+    for (const char* size : {"4294967296 4294967296", "65536 65536", "0 10", "1 -1"})
+    {
+        const auto answer = runCommand("printf 'brindleqr-read-1 QRCode " + std::string(size) +
+                                       " 0 0 0\\n' | " + quoted(reader));
+        EXPECT_EQ(answer.exitCode, 0) << size;
+        EXPECT_EQ(answer.output, "-1\nthe picture's size is out of range") << size;
+    }
+}
+
 // The tool starts as fast as it did: zxing-cpp is neither linked nor loaded unless --verify asks.
 TEST_F(ToolVerify, OnlyVerifyingLoadsTheReader)
 {

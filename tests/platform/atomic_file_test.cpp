@@ -1,12 +1,14 @@
 #include "support/unprivileged.h"
 
 #include "platform/atomic_file.h"
+#include "platform/pending_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -77,27 +79,80 @@ private:
     mode_t m_previous;
 };
 
-TEST_F(AtomicFileTest, WritesANewFileWithTheUsualPermissions)
+std::span<const uint8_t> bytesOf(std::string_view text)
+{
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// Both kinds of temporary file: the unnamed one this system makes, and the named one of systems
+// without unnamed files.
+class AtomicFileKindTest : public AtomicFileTest, public ::testing::WithParamInterface<TemporaryFileKind>
+{};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AtomicFileKindTest,
+                         ::testing::Values(TemporaryFileKind::unnamedWherePossible, TemporaryFileKind::named),
+                         [](const ::testing::TestParamInfo<TemporaryFileKind>& info) {
+                             return info.param == TemporaryFileKind::named ? "Named" : "Unnamed";
+                         });
+
+TEST_P(AtomicFileKindTest, WritesANewFileWithTheUsualPermissions)
 {
     UmaskGuard mask(027);
-    writeFileAtomically(path("out.png"), std::string_view("picture"));
+    writeFileAtomically(path("out.png"), bytesOf("picture"), GetParam());
 
     EXPECT_EQ(readText(path("out.png")), "picture");
     EXPECT_EQ(modeOf(path("out.png")), mode_t(0640));
     EXPECT_EQ(entries(), std::vector<std::string>{"out.png"});
 }
 
-TEST_F(AtomicFileTest, ReplacesAFileAndKeepsItsPermissions)
+TEST_P(AtomicFileKindTest, ReplacesAFileAndKeepsItsPermissions)
 {
     writeText(path("out.png"), "an older and longer picture");
     chmod(path("out.png").c_str(), 0600);
     const std::vector<uint8_t> bytes{0, 1, 2, 255};
 
-    writeFileAtomically(path("out.png"), bytes);
+    writeFileAtomically(path("out.png"), bytes, GetParam());
 
     EXPECT_EQ(readText(path("out.png")), std::string("\0\1\2\xFF", 4));
     EXPECT_EQ(modeOf(path("out.png")), mode_t(0600));
     EXPECT_EQ(entries(), std::vector<std::string>{"out.png"});
+}
+
+// A path with a NUL would be cut where the system reads it.
+TEST_F(AtomicFileTest, APathWithANulIsRefused)
+{
+    const std::string target = path("y.png") + std::string(1, '\0') + ".pdf";
+    try
+    {
+        writeFileAtomically(target, bytesOf("%PDF"));
+        FAIL() << "the write should fail";
+    }
+    catch (const IoError& error)
+    {
+        EXPECT_EQ(error.errorNumber(), EINVAL);
+    }
+    EXPECT_TRUE(entries().empty());
+}
+
+// The table the signal handler reads holds the temporary files of every writer at once, however
+// many threads write.
+TEST_F(AtomicFileTest, PendingFilesHoldsEveryWriterAndRemovesThemAll)
+{
+    PendingFiles table;
+    std::vector<PendingFiles::Entry> entries;
+    for (int i = 0; i < 100; ++i)
+    {
+        const std::string file = path(".brindle-" + std::to_string(i));
+        writeText(file, "partial");
+        entries.push_back(table.add(file));
+        ASSERT_NE(entries.back(), nullptr) << i;
+    }
+    table.remove(entries[7]); // committed: renamed, no longer the table's
+    writeText(path("kept"), "renamed");
+    fs::rename(path(".brindle-7"), path("kept"));
+    table.unlinkAll();
+    EXPECT_EQ(this->entries(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(table.add(std::string(PATH_MAX, 'x')), nullptr);
 }
 
 TEST_F(AtomicFileTest, WritesThroughASymbolicLinkAndKeepsTheLink)
@@ -238,7 +293,7 @@ TEST_F(AtomicFileTest, AFolderThatTakesNoNewFileIsNamedAsNotWritable)
 
 // Root ignores permissions, so a failure in the middle of writing is forced with the file size
 // limit instead: the write stops with EFBIG after the first 4 KiB.
-TEST_F(AtomicFileTest, AWriteFailingHalfwayLeavesTheOldFileByteForByte)
+TEST_P(AtomicFileKindTest, AWriteFailingHalfwayLeavesTheOldFileByteForByte)
 {
     const std::string target = path("out.png");
     writeText(target, "the old picture");
@@ -253,7 +308,7 @@ TEST_F(AtomicFileTest, AWriteFailingHalfwayLeavesTheOldFileByteForByte)
     int errorNumber = 0;
     try
     {
-        writeFileAtomically(target, large);
+        writeFileAtomically(target, large, GetParam());
     }
     catch (const IoError& error)
     {

@@ -115,12 +115,28 @@ inline int waitFor(pid_t pid, int options = 0)
 }
 
 // Runs the program to its end and answers its exit status, or -1 when it did not exit normally.
-inline int exitStatusOf(const Launch& launch)
+// With a limit in seconds a program still running then is killed (a runaway that would hang the
+// test), and that is -1 too.
+inline int exitStatusOf(const Launch& launch, std::optional<int> limit = std::nullopt)
 {
     const pid_t pid = testing::launch(launch);
     if (pid < 0)
         return -1;
-    const int status = waitFor(pid);
+    int status = -1;
+    if (limit)
+    {
+        // Polled in steps of 20 ms, so the count of steps stands for the time.
+        for (int step = 0; step < *limit * 50 && (status = waitFor(pid, WNOHANG)) == -1; ++step)
+            usleep(20000);
+        if (status == -1)
+        {
+            kill(pid, SIGKILL);
+            waitFor(pid);
+            return -1;
+        }
+    }
+    else
+        status = waitFor(pid);
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -5,6 +5,7 @@
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -43,7 +44,8 @@ int main()
         head >> word >> format >> width >> height >> extended >> code39CheckSum >> itfCheckSum;
         if (!head || word != BRINDLEQR_READ_REQUEST)
             return fail("the request is not one this reader understands");
-        if (width <= 0 || height <= 0 || size_t(width) * size_t(height) > BRINDLEQR_READ_MAX_PIXELS)
+        // Divided, not multiplied: a product of two huge sides would wrap round to a small one.
+        if (width <= 0 || height <= 0 || uint64_t(width) > BRINDLEQR_READ_MAX_PIXELS / uint64_t(height))
             return fail("the picture's size is out of range");
         std::vector<unsigned char> luminance(size_t(width) * size_t(height));
         if (std::fread(luminance.data(), 1, luminance.size(), stdin) != luminance.size())
