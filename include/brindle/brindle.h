@@ -251,8 +251,9 @@ enum class PdfEncryption
     rc4Key128,
 };
 
-// The document beyond its page. Texts are UTF-8; passwords hold only characters of Windows code
-// page 1252, which PDF passwords are made of.
+// The document beyond its page. Texts are UTF-8; passwords hold only characters of
+// PDFDocEncoding, which PDF passwords are made of (Latin-1 letters and signs, the euro sign, the
+// typographic quotes and dashes, ™, Œ, Š, Ž and a few more), and no control characters.
 struct PdfOptions
 {
     static constexpr int maxJpegQuality = 100;

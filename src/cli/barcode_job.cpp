@@ -1,6 +1,7 @@
 #include "cli/barcode_job.h"
 
 #include "api/symbol_job.h"
+#include "api/text_error.h"
 #include "api/utf8.h"
 #include "cli/batch.h"
 #include "cli/excerpt.h"
@@ -260,10 +261,14 @@ std::optional<std::string> readPassword(const std::string& path, std::istream& i
     if (line.ends_with('\r'))
         line.pop_back();
     const std::optional<std::u16string> password = api::utf8ToUtf16(line);
-    if (!password || !pdf::PSPDFSecurityOptions::isPasswordAcceptable(*password))
+    const size_t refused = password ? pdf::PSPDFSecurityOptions::findRefusedPasswordCharacter(*password) : 0;
+    if (refused != std::u16string::npos)
     {
         err << "brindleqr: the password in '" << excerpt(path)
-            << "' has characters a PDF password cannot hold (only those of Windows code page 1252)\n";
+            << "' has a character a PDF password cannot hold\n"
+            << "brindleqr: "
+            << (password ? api::refusedPasswordCharacterDetail(*password, refused) : "it is not valid UTF-8")
+            << "\n";
         return std::nullopt;
     }
     return line;

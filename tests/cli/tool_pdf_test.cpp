@@ -156,12 +156,100 @@ TEST_F(ToolPdf, EncryptionKeepsThePermissionsAndAsksForTheUserPassword)
     EXPECT_NE(shown.output.find("extract for any purpose: allowed"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("modify anything: not allowed"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("print high resolution: not allowed"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("extract for accessibility: allowed"), std::string::npos) << shown.output;
     EXPECT_EQ(runCommand("qpdf --password=boss --check " + quoted(file)).exitCode, 0);
 
     ASSERT_EQ(tool({"-o", file.string(), "--encrypt", "40", "Open"}), exitWritten) << err.str();
     const auto open = runCommand("qpdf --show-encryption " + quoted(file));
     EXPECT_NE(open.output.find("R = 2"), std::string::npos) << open.output;
     EXPECT_NE(open.output.find("modify anything: allowed"), std::string::npos) << open.output;
+}
+
+// Passwords whose characters differ between PDFDocEncoding and Windows-1252 (the euro sign, the
+// trade mark, the en dash) open in mupdf and poppler too, as the user and as the owner. mutool
+// takes the password as UTF-8 and encodes it itself; pdftoppm takes the bytes as they are, so
+// it gets them in PDFDocEncoding (ISO 32000-1, table D.2), as a viewer would pass them.
+TEST_F(ToolPdf, PasswordsOpenTheDocumentInMupdfAndPoppler)
+{
+    const struct
+    {
+        const char* password;
+        const char* pdfDocBytes;
+    } cases[] = {
+        {"\u20ACuro", "\xA0uro"},
+        {"Brand\u2122", "Brand\x92"},
+        {"a\u2013b", "a\x85"
+                     "b"},
+        {"caf\u00E9", "caf\xE9"},
+        {"plain ascii", "plain ascii"},
+    };
+    for (const char* bits : {"40", "128"})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.password) + " " + bits);
+            const fs::path user = temp.write("user.txt", std::string(c.password) + "\n");
+            const fs::path owner = temp.write("owner.txt", std::string(c.password) + " owner\n");
+            const fs::path file = dir / "locked.pdf";
+            ASSERT_EQ(tool({"-o", file.string(), "--encrypt", bits, "--user-password-file", user.string(),
+                            "--owner-password-file", owner.string(), "Locked"}),
+                      exitWritten)
+                << err.str();
+            const std::string userBytes = c.pdfDocBytes;
+            const std::string ownerBytes = userBytes + " owner";
+            const auto opens = [](const std::string& command) { return runCommand(command).exitCode == 0; };
+            const std::string mutool = "mutool draw -o /dev/null -p ";
+            const std::string pdftoppm = "pdftoppm -r 10 -singlefile ";
+            const std::string picture = " " + quoted(dir / "page");
+            EXPECT_TRUE(opens(mutool + quoted(fs::path(c.password)) + " " + quoted(file))) << "mutool, user";
+            EXPECT_TRUE(
+                opens(mutool + quoted(fs::path(std::string(c.password) + " owner")) + " " + quoted(file)))
+                << "mutool, owner";
+            EXPECT_TRUE(
+                opens(pdftoppm + "-upw " + quoted(fs::path(userBytes)) + " " + quoted(file) + picture))
+                << "pdftoppm, user";
+            EXPECT_TRUE(
+                opens(pdftoppm + "-opw " + quoted(fs::path(ownerBytes)) + " " + quoted(file) + picture))
+                << "pdftoppm, owner";
+            EXPECT_FALSE(opens(mutool + "wrong " + quoted(file)));
+            if (std::string(bits) == "128")
+            {
+                // Every permission, as none was limited: screen readers and forms too.
+                const auto shown = runCommand("qpdf --password=" + quoted(fs::path(c.password)) +
+                                              " --show-encryption " + quoted(file));
+                EXPECT_NE(shown.output.find("P = -4\n"), std::string::npos) << shown.output;
+                EXPECT_NE(shown.output.find("extract for accessibility: allowed"), std::string::npos);
+                EXPECT_NE(shown.output.find("modify forms: allowed"), std::string::npos);
+            }
+        }
+}
+
+TEST_F(ToolPdf, PasswordsWithCharactersOutsidePdfDocEncodingAreRefused)
+{
+    const struct
+    {
+        std::string password;
+        const char* detail;
+    } cases[] = {
+        {"\u5BC6\u7801",
+         "the character at position 1 is not in PDFDocEncoding, the character set of PDF passwords"},
+        {"\u20AC\U0001F600x",
+         "the character at position 2 is not in PDFDocEncoding, the character set of PDF passwords"},
+        {std::string("ab\0c", 4),
+         "the character at position 3 is a control character, which no password field takes"},
+        {"tab\there", "the character at position 4 is a control character, which no password field takes"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.detail);
+        const fs::path user = temp.write("user.txt", c.password + "\n");
+        EXPECT_EQ(tool({"-o", (dir / "x.pdf").string(), "--encrypt", "128", "--user-password-file",
+                        user.string(), "Text"}),
+                  exitBadOption);
+        EXPECT_EQ(err.str(), "brindleqr: the password in '" + user.string() +
+                                 "' has a character a PDF password cannot hold\nbrindleqr: " + c.detail +
+                                 "\n");
+        EXPECT_FALSE(fs::exists(dir / "x.pdf"));
+    }
 }
 
 TEST_F(ToolPdf, PasswordsOnTheCommandLineAreRefusedPointingAtTheFiles)
