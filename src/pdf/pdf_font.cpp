@@ -95,7 +95,8 @@ PSPDFCustomFont* PSPDFFontList::add(const Font& font, bool canUseCID, bool embed
     const bool hasProgram = program && !program->empty();
     std::unique_ptr<PSPDFCustomFont> created;
     if (canUseCID && hasProgram)
-        created = std::make_unique<PSPDFCIDFont>(this, std::move(name), font, std::move(program));
+        created = std::make_unique<PSPDFCIDFont>(this, std::move(name), font,
+                                                 sharedTrueTypeProgram(std::move(program)));
     else
         created = std::make_unique<PSPDFTrueTypeFont>(
             this, std::move(name), font,

@@ -44,8 +44,9 @@ public:
 
     std::string typeName() const override { return "/Font"; }
 
-    // Whether the font has a glyph for the character; a font that cannot tell answers true.
-    virtual bool canEncodeText(char16_t character) = 0;
+    // Whether the font has a glyph for the character, a code point (a surrogate pair of the text
+    // is one character); a font that cannot tell answers true.
+    virtual bool canEncodeText(char32_t character) = 0;
     // The operand of a "Tj" that shows the text in this font.
     virtual std::string encodeText(std::u16string_view text) = 0;
     // The advance of the text in thousandths of the em.

@@ -6,10 +6,10 @@
 
 namespace brindle::pdf {
 
-bool PSPDFFontGlyphsInfo::covers(char16_t codePoint) const
+bool PSPDFFontGlyphsInfo::covers(char32_t codePoint) const
 {
     auto it = std::upper_bound(bands.begin(), bands.end(), codePoint,
-                               [](char16_t c, const PSPDFCodePointBand& band) { return c < band.first; });
+                               [](char32_t c, const PSPDFCodePointBand& band) { return c < band.first; });
     return it != bands.begin() && codePoint <= std::prev(it)->second;
 }
 
@@ -19,7 +19,7 @@ PSPDFFontsManager& PSPDFFontsManager::instance()
     return manager;
 }
 
-std::string PSPDFFontsManager::findFace(char16_t symbol)
+std::string PSPDFFontsManager::findFace(char32_t symbol)
 {
     PSPDFFontServices& services = fontServices();
     if (m_servicesGeneration != fontServicesGeneration())
@@ -49,7 +49,7 @@ std::string PSPDFFontsManager::findFace(char16_t symbol)
     return {};
 }
 
-PSPDFCustomFont* PSPDFFontsManager::getFontForSymbol(char16_t symbol, PSPDFCustomFont* currentFont)
+PSPDFCustomFont* PSPDFFontsManager::getFontForSymbol(char32_t symbol, PSPDFCustomFont* currentFont)
 {
     std::string face;
     {

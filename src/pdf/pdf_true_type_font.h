@@ -38,7 +38,7 @@ public:
 
     std::string subtypeName() const override { return "/TrueType"; }
     // Every character has a byte: the code page's own, or "?" (no fallback for simple fonts).
-    bool canEncodeText(char16_t) override { return true; }
+    bool canEncodeText(char32_t) override { return true; }
     // The code page's bytes as a literal string.
     std::string encodeText(std::u16string_view text) override;
     // The sum of the descriptor's widths of the bytes.

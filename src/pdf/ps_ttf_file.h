@@ -72,8 +72,8 @@ public:
     uint16_t glyphIndex(char32_t codePoint) const { return m_cmap.glyphIndex(codePoint); }
     // Font units; glyphs past hhea's numberOfHMetrics take the last advance; 0 past glyphCount.
     uint16_t advanceWidth(uint16_t glyph) const;
-    // The code-point bands 0..FFFF with a non-zero glyph, consecutive points forming one band.
-    std::vector<std::pair<char16_t, char16_t>> coveredBands() const { return m_cmap.coveredBands(); }
+    // The code-point bands with a non-zero glyph, consecutive points forming one band.
+    std::vector<std::pair<char32_t, char32_t>> coveredBands() const { return m_cmap.coveredBands(); }
 
     // OS/2 fields; without an OS/2 table: -1, 0, ten zeros, "", 0, 0.
     // sFamilyClass high byte (the IBM font class; 5 is the slab serifs, which are embedded whole).

@@ -1,5 +1,6 @@
 #include "platform/font_engine.h"
 
+#include "graphics/code_points.h"
 #include "graphics/rounding.h"
 #include "platform/font_face_cache.h"
 #include "platform/font_handles.h"
@@ -38,19 +39,11 @@ std::vector<char32_t> codePoints(std::u16string_view text)
 {
     std::vector<char32_t> result;
     result.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
+    for (size_t i = 0; i < text.size();)
     {
-        char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF)
-        {
-            result.push_back(0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
-            ++i;
-        }
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            result.push_back(kReplacementCharacter);
-        else
-            result.push_back(c);
+        const CodePoint c = codePointAt(text, i);
+        result.push_back(isSurrogate(c.value) ? kReplacementCharacter : c.value);
+        i += c.length;
     }
     return result;
 }

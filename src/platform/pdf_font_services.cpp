@@ -253,13 +253,13 @@ std::vector<pdf::PSPDFCodePointBand> FreeTypeFontServices::characterMap(const st
         if (!hasTrueTypeOutlines(face.get()) || FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0)
             return {};
         FT_UInt glyph = 0;
-        for (FT_ULong c = FT_Get_First_Char(face.get(), &glyph); glyph != 0 && c <= 0xFFFF;
+        for (FT_ULong c = FT_Get_First_Char(face.get(), &glyph); glyph != 0;
              c = FT_Get_Next_Char(face.get(), c, &glyph))
         {
-            if (!bands.empty() && bands.back().second + 1 == long(c))
-                bands.back().second = char16_t(c);
+            if (!bands.empty() && bands.back().second + 1 == c)
+                bands.back().second = char32_t(c);
             else
-                bands.emplace_back(char16_t(c), char16_t(c));
+                bands.emplace_back(char32_t(c), char32_t(c));
         }
     }
     catch (const std::exception&)

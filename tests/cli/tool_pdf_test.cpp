@@ -2,6 +2,7 @@
 // encryption, the poppler tools give back information, fonts and text, pdftoppm draws the page
 // for zxing-cpp to decode.
 #include "support/temp_dir.h"
+#include "support/tool_process.h"
 
 #include "cli/barcode_job.h"
 #include "pdf/pdf_test_support.h"
@@ -137,6 +138,96 @@ TEST_F(ToolPdf, ReadersGetTheInformationFontsAndText)
     const std::string plain = runCommand("pdffonts " + quoted(file)).output;
     EXPECT_NE(plain.find("TrueType"), std::string::npos) << plain;
     EXPECT_NE(plain.find(" no  no "), std::string::npos) << plain; // neither embedded nor subset
+}
+
+// pdftotext's text of a document, without the spaces and line ends it lays the text out with.
+std::string extractedText(const fs::path& pdf)
+{
+    std::string text = runCommand("pdftotext " + quoted(pdf) + " -").output;
+    std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    return text;
+}
+
+// Each character is one glyph of the font that has it, also beyond the Basic Multilingual Plane
+// and where the text's font lacks it: an emoji DejaVu Sans has, one only Symbola has, Hangul and
+// Han from WenQuanYi Micro Hei (scripts/install-deps installs them).
+TEST_F(ToolPdf, EveryCharacterIsExtractedWhole)
+{
+    const char* texts[] = {"Hi \U0001F600 ok", "Go \U0001F680 now", "\uD55C\uAD6D\uC5B4 \uD14D\uC2A4\uD2B8",
+                           "\u6F22\u5B57\u304B\u306A\u30AB\u30CA\uD55C\uAD6D\uC5B4"};
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        const fs::path file = dir / "text.pdf";
+        ASSERT_EQ(tool({"-s", "qrcode", "--text", "-o", file.string(), text}), exitWritten) << err.str();
+        EXPECT_EQ(err.str(), "");
+        std::string expected = text;
+        std::erase(expected, ' ');
+        EXPECT_EQ(extractedText(file), expected);
+        const std::string fonts = runCommand("pdffonts " + quoted(file)).output;
+        EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts; // every font embedded
+    }
+}
+
+// The tool as a program of its own over a private font configuration whose only fonts are those
+// given, standing in for Tahoma, the face the text is drawn in: fontconfig reads its
+// configuration once in a process.
+class PrivateFonts
+{
+public:
+    // font file name and content
+    explicit PrivateFonts(const std::vector<std::pair<std::string, std::string>>& fonts)
+    {
+        fs::create_directories(m_root.file("fonts"));
+        for (const auto& [name, bytes] : fonts)
+            m_root.write("fonts/" + name, bytes);
+        m_root.write("fonts.conf",
+                     "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                     "<fontconfig>\n  <dir>" +
+                         m_root.file("fonts").string() + "</dir>\n  <cachedir>" +
+                         m_root.file("fccache").string() +
+                         "</cachedir>\n  <alias><family>Tahoma</family><prefer><family>DejaVu "
+                         "Sans</family></prefer></alias>\n</fontconfig>\n");
+    }
+
+    fs::path fontFile(const std::string& name) const { return m_root.file("fonts") / name; }
+
+    // The exit status; what the program said on standard error in errors.
+    int run(std::vector<std::string> args, std::string& errors) const
+    {
+        testing::Launch launch;
+        launch.args = std::move(args);
+        launch.standardError = m_root.file("stderr").string();
+        launch.environment = {"FONTCONFIG_FILE=" + m_root.file("fonts.conf").string(),
+                              "HOME=" + m_root.file("home").string(),
+                              "XDG_CACHE_HOME=" + m_root.file("cache").string(),
+                              "XDG_CONFIG_HOME",
+                              "XDG_DATA_HOME",
+                              "BRINDLEQR_NO_FONT_CACHE=1"};
+        const int status = testing::exitStatusOf(launch);
+        errors = readFile(m_root.file("stderr"));
+        return status;
+    }
+
+private:
+    testing::TempDir m_root;
+};
+
+const fs::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A character no installed font has is drawn with glyph 0, the empty box, which stands for
+// every such character: it is left out of the text a reader copies rather than read as one of
+// them. With DejaVu Sans alone, Han and Hangul have no font.
+TEST(ToolPdfFonts, CharactersNoFontHasAreNeverExtractedAsEachOther)
+{
+    const PrivateFonts fonts({{"DejaVuSans.ttf", readFile(kDejaVuSans)}});
+    testing::TempDir out;
+    std::string errors;
+    ASSERT_EQ(fonts.run({"--text", "-o", out.file("mixed.pdf").string(), "Ab\u6F22\u5B57\uD55C\uAD6D\uC5B4c"},
+                        errors),
+              0)
+        << errors;
+    EXPECT_EQ(extractedText(out.file("mixed.pdf")), "Abc");
 }
 
 TEST_F(ToolPdf, EncryptionKeepsThePermissionsAndAsksForTheUserPassword)

@@ -326,14 +326,42 @@ TEST_F(PdfFontTest, CompositeFontObjectsAreWrittenExactly)
 
 TEST_F(PdfFontTest, EachGlyphIsMappedAndMeasuredOnce)
 {
-    // Two characters no face has both become glyph 0: one width, one mapping, the first code.
-    show(screenFont("DejaVu Sans"), u"\uE000\uE001\uE000");
-    EXPECT_NE(contentOf(page).find(crlfLines({"<0000> Tj", "<0000> Tj", "<0000> Tj", "ET"})),
+    // Two characters no face has both become glyph 0: one width, and no mapping, so that neither
+    // is read back as the other.
+    show(screenFont("DejaVu Sans"), u"\uE000A\uE001\uE000A");
+    EXPECT_NE(contentOf(page).find(
+                  crlfLines({"<0000> Tj", "<0024> Tj", "<0000> Tj", "<0000> Tj", "<0024> Tj", "ET"})),
               std::string::npos);
     const std::string saved = test::saveToString(file);
-    EXPECT_NE(objectBody(saved, 5).find(crlfLines({"/W [", "0 [600]", "]"})), std::string::npos);
-    EXPECT_NE(objectBody(saved, 9).find(crlfLines({"1 beginbfchar", "<0000> <E000>", "endbfchar"})),
+    EXPECT_NE(objectBody(saved, 5).find(crlfLines({"/W [", "0 [600]", "36 [684]", "]"})), std::string::npos);
+    EXPECT_NE(objectBody(saved, 9).find(
+                  crlfLines({"endcodespacerange", "1 beginbfchar", "<0024> <0041>", "endbfchar", "endcmap"})),
               std::string::npos);
+}
+
+TEST_F(PdfFontTest, ACharacterBeyondTheBasicPlaneIsOneGlyph)
+{
+    // U+1F600 is glyph 5857 of DejaVu Sans (16E1 hex), advance 2135 of 2048.
+    PSPDFCustomFont* font = show(screenFont("DejaVu Sans"), u"a\U0001F600b");
+    EXPECT_NE(contentOf(page).find("<004416E10045> Tj"), std::string::npos) << contentOf(page);
+    EXPECT_EQ(font->textWidth(u"\U0001F600"), 1042);
+    EXPECT_DOUBLE_EQ(page->content().textWidth(u"\U0001F600"), 1042 * 12 / 1000.0);
+    const std::string saved = test::saveToString(file);
+    EXPECT_NE(objectBody(saved, 9).find(crlfLines({"<16E1> <D83DDE00>"})), std::string::npos)
+        << objectBody(saved, 9);
+
+    // One the face lacks comes from a face that has it, whole.
+    services->programs["Symbola"] = fontBytes(test::kSymbolaPath);
+    services->families = {"Symbola"};
+    page->content().textOut(0, 0, u"\U0001F680");
+    const PSPDFCustomFont* fallback = file.getFontList().item(1);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->familyName(), "Symbola");
+    const auto& cached = dynamic_cast<const PSPDFCIDFont&>(*fallback).charCache().items();
+    ASSERT_EQ(cached.size(), 1u);
+    EXPECT_EQ(cached[0].first, U'\U0001F680');
+    EXPECT_NE(cached[0].second, 0);
+    EXPECT_NE(test::saveToString(file).find("> <D83DDE80>\r\n"), std::string::npos);
 }
 
 TEST_F(PdfFontTest, LargeToUnicodeMapsComeInBlocksOfAHundred)
