@@ -172,6 +172,9 @@ template <typename T> class Result
 {
 public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
+    Result(T value, std::vector<std::string> warnings)
+        : m_state(std::in_place_index<0>, std::move(value)), m_warnings(std::move(warnings))
+    {}
     Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
 
     explicit operator bool() const noexcept { return m_state.index() == 0; }
@@ -180,9 +183,14 @@ public:
     T& value() & { return std::get<0>(m_state); }
     T&& value() && { return std::get<0>(std::move(m_state)); }
     const Error& error() const { return std::get<1>(m_state); }
+    // What the value lacks of what was asked for, though it was made all the same, one sentence
+    // each: a PDF font only named rather than embedded, and why; characters a PDF font shows as
+    // "?". Mostly empty, and always for an error.
+    const std::vector<std::string>& warnings() const noexcept { return m_warnings; }
 
 private:
     std::variant<T, Error> m_state;
+    std::vector<std::string> m_warnings;
 };
 
 // What a symbology is called and which settings it takes.

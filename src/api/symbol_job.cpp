@@ -287,15 +287,16 @@ Result<std::vector<uint8_t>> SymbolJob::pdfDocument(const PdfOptions& pdf)
     printing::applyBarCodeLinkSettings(link, printing::mainWindowBarCodeLinkSettings());
     link.restoreFromOriginal();
     pdf::VectorByteSink document;
+    std::vector<std::string> warnings;
     try
     {
-        exportToPDF(link, document, &settings);
+        exportToPDF(link, document, &settings, &warnings);
     }
     catch (const pdf::NoPageExportedError& e)
     {
         return Error{ErrorCode::pictureTooLarge, e.what(), {}};
     }
-    return document.bytes();
+    return Result<std::vector<uint8_t>>(document.bytes(), std::move(warnings));
 }
 
 } // namespace brindle::api

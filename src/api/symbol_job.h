@@ -45,7 +45,7 @@ public:
     // The picture's geometry as SVG shapes; width and height in millimetres when the options give
     // a resolution, in pixels otherwise.
     Result<std::vector<uint8_t>> svg();
-    // Checks pdf first (checkPdfOptions).
+    // Checks pdf first (checkPdfOptions). The document's warnings come with it.
     Result<std::vector<uint8_t>> pdfDocument(const PdfOptions& pdf);
 
     // The error for a result of the symbology's generator after a call on the text.

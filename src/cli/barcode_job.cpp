@@ -158,12 +158,17 @@ int report(const Error& error, std::ostream& err)
     }
 }
 
+// Writes the bytes, then says what they lack of what was asked for.
 int writeBytes(const Result<std::vector<uint8_t>>& bytes, const Options& options, std::ostream& out,
                std::ostream& err)
 {
     if (!bytes)
         return report(bytes.error(), err);
-    return writeOutput(options, bytes.value(), out, err) ? exitWritten : exitCannotWrite;
+    if (!writeOutput(options, bytes.value(), out, err))
+        return exitCannotWrite;
+    for (const std::string& warning : bytes.warnings())
+        err << "brindleqr: warning: " << warning << "\n";
+    return exitWritten;
 }
 
 // A linear symbol as one line of its pattern, a QR Code as one line per row of its matrix.

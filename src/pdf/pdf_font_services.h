@@ -57,6 +57,9 @@ public:
     virtual std::vector<PSPDFCodePointBand> characterMap(const std::string& familyName) = 0;
     // Every installed family with TrueType outlines, each once, in a stable order.
     virtual std::vector<std::string> installedFamilies() = 0;
+    // Where the face's program comes from, as a message names it: its file. Empty when that
+    // cannot be told.
+    virtual std::string fontFile(const Font& font) { return {}; }
 };
 
 // The process's font services. Throws PSPDFException when none are installed.

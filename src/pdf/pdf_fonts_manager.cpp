@@ -1,5 +1,6 @@
 #include "pdf/pdf_fonts_manager.h"
 
+#include "pdf/pdf_cid_font.h"
 #include "pdf/pdf_font.h"
 
 #include <algorithm>
@@ -64,8 +65,8 @@ PSPDFCustomFont* PSPDFFontsManager::getFontForSymbol(char32_t symbol, PSPDFCusto
     font.charset = fcsDefault;
     PSPDFCustomFont* found = currentFont->owner()->add(font, true, true);
     // The face's own program has the last word: a face whose map promised more than its
-    // program holds is no better than the current font.
-    return found->canEncodeText(symbol) ? found : currentFont;
+    // program holds, or whose program cannot be embedded, is no better than the current font.
+    return dynamic_cast<PSPDFCIDFont*>(found) && found->canEncodeText(symbol) ? found : currentFont;
 }
 
 std::vector<std::string> PSPDFFontsManager::examinedFaces() const

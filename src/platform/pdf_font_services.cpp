@@ -295,6 +295,11 @@ std::vector<std::string> FreeTypeFontServices::installedFamilies()
     return std::vector<std::string>(families.begin(), families.end());
 }
 
+std::string FreeTypeFontServices::fontFile(const Font& font)
+{
+    return m_engine->resolve(font).file;
+}
+
 void installPdfFontServices()
 {
     pdf::setFontServices(std::make_shared<FreeTypeFontServices>());

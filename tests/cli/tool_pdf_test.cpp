@@ -169,6 +169,18 @@ TEST_F(ToolPdf, EveryCharacterIsExtractedWhole)
     }
 }
 
+// With --no-cid-fonts a character the code page lacks is written as "?", and the tool says which.
+TEST_F(ToolPdf, SimpleFontsSayWhatTheyCannotShow)
+{
+    const fs::path file = dir / "simple.pdf";
+    ASSERT_EQ(tool({"--no-cid-fonts", "--text", "-o", file.string(), "Caf\u00E9 \u6F22\U0001F600"}),
+              exitWritten)
+        << err.str();
+    EXPECT_EQ(err.str(), "brindleqr: warning: code page 1252 of the simple font \"Tahoma\" has no \u6F22, "
+                         "\U0001F600: the document shows \"?\" for them, where a composite font would not\n");
+    EXPECT_EQ(extractedText(file), "Caf\u00E9??");
+}
+
 // The tool as a program of its own over a private font configuration whose only fonts are those
 // given, standing in for Tahoma, the face the text is drawn in: fontconfig reads its
 // configuration once in a process.
@@ -214,6 +226,117 @@ private:
 };
 
 const fs::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+uint32_t bigEndian32(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+}
+
+// The offset of the record of a table in the table directory of a TrueType file.
+size_t tableRecord(const std::string& font, const std::string& tag)
+{
+    const size_t count = size_t(uint8_t(font[4])) << 8 | uint8_t(font[5]);
+    for (size_t record = 12; record < 12 + 16 * count; record += 16)
+        if (font.compare(record, 4, tag) == 0)
+            return record;
+    throw std::runtime_error("no " + tag + " table");
+}
+
+// DejaVu Sans with its loca table cut to half its length, which FreeType reads as a face of fewer
+// glyphs.
+std::string withHalfLoca(std::string font)
+{
+    const size_t record = tableRecord(font, "loca");
+    const uint32_t length = bigEndian32(font, record + 12) / 2;
+    for (size_t i = 0; i < 4; ++i)
+        font[record + 12 + i] = char(length >> (24 - 8 * i));
+    return font;
+}
+
+// DejaVu Sans with another fsType in its OS/2 table; FreeType does not check the table's check sum.
+std::string withFsType(std::string font, uint16_t fsType)
+{
+    const size_t os2 = bigEndian32(font, tableRecord(font, "OS/2") + 8);
+    font[os2 + 8] = char(fsType >> 8);
+    font[os2 + 9] = char(fsType);
+    return font;
+}
+
+// A font file that cannot be embedded leaves its font only named, with a warning naming the file
+// and why, and the document is written all the same; so when no font is installed at all, when
+// an SVG too only names the family, while a picture cannot draw its text.
+TEST(ToolPdfFonts, AFontThatCannotBeEmbeddedIsNamedWithAWarning)
+{
+    const std::string dejaVu = readFile(kDejaVuSans);
+    const struct
+    {
+        const char* name;
+        std::string font; // empty: none installed
+        std::string why;
+    } cases[] = {
+        {"damaged", withHalfLoca(dejaVu),
+         "is damaged (loca table is 12508 bytes, too short for the 6253 glyphs maxp counts)"},
+        {"restricted licence", withFsType(dejaVu, 0x0002),
+         "forbids embedding it (OS/2 fsType 2: Restricted License embedding)"},
+        {"bitmaps only", withFsType(dejaVu, 0x0200),
+         "forbids embedding it (OS/2 fsType 512: Bitmap embedding only)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PrivateFonts fonts(
+            c.font.empty() ? std::vector<std::pair<std::string, std::string>>{}
+                           : std::vector<std::pair<std::string, std::string>>{{"DejaVuSans.ttf", c.font}});
+        const std::string warning =
+            "brindleqr: warning: " +
+            (c.font.empty()
+                 ? std::string("no font file is installed for \"Tahoma\"")
+                 : (c.why.starts_with("forbids") ? "the licence of the font file '" : "the font file '") +
+                       fonts.fontFile("DejaVuSans.ttf").string() + "' " + c.why) +
+            ": the document names the font \"Tahoma\" without embedding it, and readers show its text in a "
+            "font "
+            "of their own\n";
+        testing::TempDir out;
+        for (const char* kind : {"--cid-fonts", "--no-cid-fonts"})
+        {
+            SCOPED_TRACE(kind);
+            std::vector<std::string> args{"-s", "code128", "-o", out.file("label.pdf").string(), "Hi there"};
+            if (std::string(kind) == "--no-cid-fonts")
+                args.push_back(kind);
+            std::string errors;
+            ASSERT_EQ(fonts.run(args, errors), 0) << errors;
+            EXPECT_EQ(errors, warning);
+            const std::string listed = runCommand("pdffonts " + quoted(out.file("label.pdf"))).output;
+            EXPECT_NE(listed.find(
+                          "Tahoma                               TrueType          WinAnsi          no  no "),
+                      std::string::npos)
+                << listed;
+            EXPECT_EQ(extractedText(out.file("label.pdf")), "Hithere");
+            EXPECT_EQ(runCommand("qpdf --check " + quoted(out.file("label.pdf"))).exitCode, 0);
+        }
+        std::string errors;
+        EXPECT_EQ(fonts.run({"-s", "code128", "-o", out.file("label.svg").string(), "Hi there"}, errors), 0)
+            << errors;
+        EXPECT_EQ(errors, "");
+        const std::string family = c.font.empty() ? "Tahoma" : "DejaVu Sans";
+        EXPECT_NE(readFile(out.file("label.svg")).find("font-family=\"'" + family + "'\""),
+                  std::string::npos);
+        if (c.font.empty())
+        {
+            EXPECT_EQ(fonts.run({"-s", "code128", "-o", out.file("label.png").string(), "Hi there"}, errors),
+                      int(exitCannotWrite));
+            EXPECT_EQ(errors,
+                      "brindleqr: no font is installed to draw the text in \"Tahoma\" with\n"
+                      "brindleqr: install a font (on Debian fonts-dejavu-core), or leave the text out\n");
+            EXPECT_FALSE(fs::exists(out.file("label.png")));
+        }
+        else
+            EXPECT_EQ(fonts.run({"-s", "code128", "-o", out.file("label.png").string(), "Hi there"}, errors),
+                      0)
+                << errors;
+    }
+}
 
 // A character no installed font has is drawn with glyph 0, the empty box, which stands for
 // every such character: it is left out of the text a reader copies rather than read as one of

@@ -82,6 +82,10 @@ public:
                                     : PSTTFFile(it->second).coveredBands();
     }
     std::vector<std::string> installedFamilies() override { return families; }
+    std::string fontFile(const Font& font) override
+    {
+        return programs.count(font.name) ? "/fonts/" + font.name + ".ttf" : std::string();
+    }
 };
 
 inline std::string crlfLines(std::initializer_list<std::string_view> lines)
