@@ -153,6 +153,7 @@ enum class ErrorCode
     boundsTooSmall,    // the picture's size cannot hold the symbol
     pictureTooLarge,   // the picture would be too large to make, or to store in the file format
     internal,          // a fault of the library, or too little memory
+    noFont,            // no font is installed to draw the human-readable text of a picture with
 };
 
 struct Error

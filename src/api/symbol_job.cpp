@@ -227,7 +227,15 @@ Result<Bitmap> SymbolJob::picture()
     if (std::optional<Error> error = sizeAsPicture())
         return *error;
     Bitmap bitmap;
-    assignTo(m_control, bitmap);
+    try
+    {
+        assignTo(m_control, bitmap);
+    }
+    catch (const NoFontError& e)
+    {
+        return Error{ErrorCode::noFont, e.what(),
+                     "install a font (on Debian fonts-dejavu-core), or leave the text out"};
+    }
     if (m_control.barCodeErrorType() != BarCodeErrorType::bceNone)
         return textError(m_control.barCodeErrorType());
     return bitmap;

@@ -38,7 +38,8 @@ public:
 
     Result<QrMatrix> qrMatrix();
     Result<LinearPattern> linearPattern();
-    // The picture at the options' size, or the natural size.
+    // The picture at the options' size, or the natural size; ErrorCode::noFont when its text
+    // cannot be drawn for want of any font.
     Result<Bitmap> picture();
     // In the options' resolution, 96 dots per inch when they give none.
     Result<std::vector<uint8_t>> image(ImageFormat format);

@@ -153,6 +153,8 @@ int report(const Error& error, std::ostream& err)
     case ErrorCode::optionOutOfRange:
     case ErrorCode::invalidUtf8:
         return exitBadOption;
+    case ErrorCode::noFont:
+        return exitCannotWrite;
     default:
         return exitCannotEncode;
     }

@@ -143,6 +143,8 @@ PSPDFCustomFont* PSPDFFontList::add(const Font& font, bool canUseCID, bool embed
         program = fontServices().trueTypeData(font);
         if (program && !program->empty())
             embeddable = embeddableProgram(program, font, refusal);
+        else if (fontServices().fontFile(font).empty())
+            refusal = "no font file is installed for \"" + font.name + "\"";
         else
             refusal = "the font file " + fontFileName(font) + " has no TrueType outlines";
     }

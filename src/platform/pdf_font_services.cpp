@@ -99,6 +99,24 @@ bool hasTrueTypeOutlines(FT_Face face)
     return FT_IS_SFNT(face) && hasTable(face, TTAG_glyf) && hasTable(face, TTAG_loca);
 }
 
+// A font without a face, as the screen measures it when no font is installed: the nominal
+// proportions at an em of 1000.
+pdf::PSPDFOutlineTextMetrics nominalMetrics(const Font& font)
+{
+    pdf::PSPDFOutlineTextMetrics m;
+    m.ascent = int(std::lround(kNominalAscent * kEm));
+    m.descent = -int(std::lround(kNominalDescent * kEm));
+    m.cellHeight = m.ascent - m.descent;
+    m.internalLeading = m.cellHeight - int(kEm);
+    m.avgCharWidth = m.maxCharWidth = int(std::lround(kNominalAdvance * kEm));
+    m.fontBox = {0, m.descent, m.maxCharWidth, m.ascent};
+    m.firstChar = 0x20;
+    m.lastChar = 0xFF;
+    m.weight = (font.style & fsBold) ? 700 : 400;
+    m.widths.fill(m.avgCharWidth);
+    return m;
+}
+
 } // namespace
 
 struct FreeTypeFontServices::Impl
@@ -137,6 +155,8 @@ FreeTypeFontServices::Impl& FreeTypeFontServices::impl()
 pdf::PSPDFOutlineTextMetrics FreeTypeFontServices::outlineTextMetrics(const Font& font)
 {
     const ResolvedFont resolved = m_engine->resolve(font);
+    if (resolved.file.empty())
+        return nominalMetrics(font);
     std::lock_guard lock(m_mutex);
     FacePtr face = impl().open(resolved);
     const int unitsPerEm = face->units_per_EM;
@@ -201,6 +221,8 @@ pdf::PSPDFOutlineTextMetrics FreeTypeFontServices::outlineTextMetrics(const Font
 pdf::PSPDFFontProgram FreeTypeFontServices::trueTypeData(const Font& font)
 {
     const ResolvedFont resolved = m_engine->resolve(font);
+    if (resolved.file.empty())
+        return {};
     return m_programs.program(resolved.file, resolved.index, [&] { return readTrueTypeData(resolved); });
 }
 

@@ -281,6 +281,7 @@ TEST(ToolPdfFonts, AFontThatCannotBeEmbeddedIsNamedWithAWarning)
          "forbids embedding it (OS/2 fsType 2: Restricted License embedding)"},
         {"bitmaps only", withFsType(dejaVu, 0x0200),
          "forbids embedding it (OS/2 fsType 512: Bitmap embedding only)"},
+        {"none installed", "", ""},
     };
     for (const auto& c : cases)
     {

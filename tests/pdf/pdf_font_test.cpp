@@ -528,6 +528,7 @@ TEST_F(PdfFontTest, AFontThatMayNotBeEmbeddedIsNamedWithAWarning)
          "the licence of the font file '/fonts/Bitmaps Only.ttf' forbids embedding it (OS/2 fsType 520: "
          "Bitmap "
          "embedding only)"},
+        {"Not Installed", {}, "no font file is installed for \"Not Installed\""},
     };
     for (bool composite : {true, false})
         for (const auto& c : cases)
