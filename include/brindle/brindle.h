@@ -153,6 +153,7 @@ enum class ErrorCode
     boundsTooSmall,    // the picture's size cannot hold the symbol
     pictureTooLarge,   // the picture would be too large to make, or to store in the file format
     internal,          // a fault of the library, or too little memory
+    noFont,            // no font is installed to draw the human-readable text of a picture with
 };
 
 struct Error
@@ -172,6 +173,9 @@ template <typename T> class Result
 {
 public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
+    Result(T value, std::vector<std::string> warnings)
+        : m_state(std::in_place_index<0>, std::move(value)), m_warnings(std::move(warnings))
+    {}
     Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
 
     explicit operator bool() const noexcept { return m_state.index() == 0; }
@@ -180,9 +184,14 @@ public:
     T& value() & { return std::get<0>(m_state); }
     T&& value() && { return std::get<0>(std::move(m_state)); }
     const Error& error() const { return std::get<1>(m_state); }
+    // What the value lacks of what was asked for, though it was made all the same, one sentence
+    // each: a PDF font only named rather than embedded, and why; characters a PDF font shows as
+    // "?". Mostly empty, and always for an error.
+    const std::vector<std::string>& warnings() const noexcept { return m_warnings; }
 
 private:
     std::variant<T, Error> m_state;
+    std::vector<std::string> m_warnings;
 };
 
 // What a symbology is called and which settings it takes.
@@ -251,8 +260,9 @@ enum class PdfEncryption
     rc4Key128,
 };
 
-// The document beyond its page. Texts are UTF-8; passwords hold only characters of Windows code
-// page 1252, which PDF passwords are made of.
+// The document beyond its page. Texts are UTF-8; passwords hold only characters of
+// PDFDocEncoding, which PDF passwords are made of (Latin-1 letters and signs, the euro sign, the
+// typographic quotes and dashes, ™, Œ, Š, Ž and a few more), and no control characters.
 struct PdfOptions
 {
     static constexpr int maxJpegQuality = 100;

@@ -1,6 +1,7 @@
 #include "brindle/brindle.h"
 
 #include "api/symbol_job.h"
+#include "api/text_error.h"
 #include "api/utf8.h"
 #include "barcode/symbology/symbology_catalogue.h"
 #include "pdf/pdf_security.h"
@@ -187,11 +188,15 @@ std::optional<Error> checkPdfOptions(const PdfOptions& options)
         if (options.encryption == PdfEncryption::none)
             return Error{ErrorCode::optionOutOfRange, std::string(name) + " needs encryption",
                          "encryption is none: the document would open without it"};
-        const std::optional<std::u16string> decoded = api::utf8ToUtf16(*password);
-        if (!decoded || !pdf::PSPDFSecurityOptions::isPasswordAcceptable(*decoded))
+        size_t offset = 0;
+        const std::optional<std::u16string> decoded = api::utf8ToUtf16(*password, &offset);
+        if (!decoded)
+            return malformedUtf8(name, offset);
+        if (const size_t refused = pdf::PSPDFSecurityOptions::findRefusedPasswordCharacter(*decoded);
+            refused != std::u16string::npos)
             return Error{ErrorCode::optionOutOfRange,
-                         std::string(name) + " has characters a PDF password cannot hold",
-                         "a PDF password holds only the characters of Windows code page 1252"};
+                         std::string(name) + " has a character a PDF password cannot hold",
+                         api::refusedPasswordCharacterDetail(*decoded, refused)};
     }
     if (options.permissions)
     {

@@ -227,7 +227,15 @@ Result<Bitmap> SymbolJob::picture()
     if (std::optional<Error> error = sizeAsPicture())
         return *error;
     Bitmap bitmap;
-    assignTo(m_control, bitmap);
+    try
+    {
+        assignTo(m_control, bitmap);
+    }
+    catch (const NoFontError& e)
+    {
+        return Error{ErrorCode::noFont, e.what(),
+                     "install a font (on Debian fonts-dejavu-core), or leave the text out"};
+    }
     if (m_control.barCodeErrorType() != BarCodeErrorType::bceNone)
         return textError(m_control.barCodeErrorType());
     return bitmap;
@@ -287,15 +295,16 @@ Result<std::vector<uint8_t>> SymbolJob::pdfDocument(const PdfOptions& pdf)
     printing::applyBarCodeLinkSettings(link, printing::mainWindowBarCodeLinkSettings());
     link.restoreFromOriginal();
     pdf::VectorByteSink document;
+    std::vector<std::string> warnings;
     try
     {
-        exportToPDF(link, document, &settings);
+        exportToPDF(link, document, &settings, &warnings);
     }
     catch (const pdf::NoPageExportedError& e)
     {
         return Error{ErrorCode::pictureTooLarge, e.what(), {}};
     }
-    return document.bytes();
+    return Result<std::vector<uint8_t>>(document.bytes(), std::move(warnings));
 }
 
 } // namespace brindle::api

@@ -38,14 +38,15 @@ public:
 
     Result<QrMatrix> qrMatrix();
     Result<LinearPattern> linearPattern();
-    // The picture at the options' size, or the natural size.
+    // The picture at the options' size, or the natural size; ErrorCode::noFont when its text
+    // cannot be drawn for want of any font.
     Result<Bitmap> picture();
     // In the options' resolution, 96 dots per inch when they give none.
     Result<std::vector<uint8_t>> image(ImageFormat format);
     // The picture's geometry as SVG shapes; width and height in millimetres when the options give
     // a resolution, in pixels otherwise.
     Result<std::vector<uint8_t>> svg();
-    // Checks pdf first (checkPdfOptions).
+    // Checks pdf first (checkPdfOptions). The document's warnings come with it.
     Result<std::vector<uint8_t>> pdfDocument(const PdfOptions& pdf);
 
     // The error for a result of the symbology's generator after a call on the text.

@@ -183,4 +183,14 @@ Error describeTextError(BarCodeErrorType error, BarCode& control)
     return result;
 }
 
+std::string refusedPasswordCharacterDetail(std::u16string_view password, size_t index)
+{
+    // The position only: even a refused password is a secret, and may be one elsewhere.
+    const char16_t first = password[index];
+    const bool control = first < 0x20 || first == 0x7F;
+    return "the character at position " + std::to_string(characterPosition(password, index)) +
+           (control ? " is a control character, which no password field takes"
+                    : " is not in PDFDocEncoding, the character set of PDF passwords");
+}
+
 } // namespace brindle::api

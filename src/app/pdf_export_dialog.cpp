@@ -303,7 +303,7 @@ bool PSPDFExportDialogForm::validate()
         {
             reportError(QStringLiteral("The %1 password has a character that a PDF password cannot "
                                        "hold; use the letters, digits and signs of Western European "
-                                       "text only.")
+                                       "text, and no control characters.")
                             .arg(QLatin1String(password.name)),
                         password.edit);
             return false;

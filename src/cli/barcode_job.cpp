@@ -1,6 +1,7 @@
 #include "cli/barcode_job.h"
 
 #include "api/symbol_job.h"
+#include "api/text_error.h"
 #include "api/utf8.h"
 #include "cli/batch.h"
 #include "cli/excerpt.h"
@@ -80,17 +81,24 @@ int report(const Error& error, std::ostream& err)
     case ErrorCode::optionOutOfRange:
     case ErrorCode::invalidUtf8:
         return exitBadOption;
+    case ErrorCode::noFont:
+        return exitCannotWrite;
     default:
         return exitCannotEncode;
     }
 }
 
+// Writes the bytes, then says what they lack of what was asked for.
 int writeBytes(const Result<std::vector<uint8_t>>& bytes, const Options& options, std::ostream& out,
                std::ostream& err)
 {
     if (!bytes)
         return report(bytes.error(), err);
-    return writeOutput(options, bytes.value(), out, err) ? exitWritten : exitCannotWrite;
+    if (!writeOutput(options, bytes.value(), out, err))
+        return exitCannotWrite;
+    for (const std::string& warning : bytes.warnings())
+        err << "brindleqr: warning: " << warning << "\n";
+    return exitWritten;
 }
 
 // A pattern or a terminal picture is refused past the modules a picture may have pixels, as a
@@ -270,10 +278,11 @@ std::optional<std::string> readPassword(const std::string& path, const std::stri
             << offset + 1 << "\n";
         return std::nullopt;
     }
-    if (!pdf::PSPDFSecurityOptions::isPasswordAcceptable(*password))
+    const size_t refused = pdf::PSPDFSecurityOptions::findRefusedPasswordCharacter(*password);
+    if (refused != std::u16string::npos)
     {
-        err << "brindleqr: " << from
-            << " has characters a PDF password cannot hold (only those of Windows code page 1252)\n";
+        err << "brindleqr: " << from << " has a character a PDF password cannot hold\nbrindleqr: "
+            << api::refusedPasswordCharacterDetail(*password, refused) << "\n";
         return std::nullopt;
     }
     // A PDF password is one byte a character, and only the first 32 count.

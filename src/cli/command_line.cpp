@@ -724,10 +724,16 @@ half-inch margins, the symbol at the picture's size in its top-left corner.
                          document information (default title NewReport,
                          default creator the login name)
       --compress         compress the page content and fonts
-      --no-embed-fonts   name the text's font without embedding it
-      --no-cid-fonts     simple (single-byte) fonts instead of composite ones
-      --no-jpeg          store pictures without JPEG compression
-      --jpeg-quality N   JPEG quality of pictures, 0..100 (default 90)
+      --no-embed-fonts   with --no-cid-fonts: name the text's font without
+                         embedding it (composite fonts, the default, are always
+                         embedded)
+      --no-cid-fonts     simple (single-byte) fonts instead of composite ones;
+                         characters their code page lacks are written as "?",
+                         with a warning
+      --no-jpeg          store pictures without JPEG compression (a barcode
+                         page has no pictures: it changes nothing there)
+      --jpeg-quality N   JPEG quality of pictures, 0..100 (default 90; nothing
+                         to a barcode page, which has no pictures)
       --encrypt BITS     encrypt with RC4, 40 or 128 bits
       --user-password-file FILE
                          the password that opens the document: the first line

@@ -1,5 +1,6 @@
 #include "pdf/pdf_cid_font.h"
 
+#include "graphics/code_points.h"
 #include "graphics/rounding.h"
 #include "pdf/pdf_format.h"
 #include "pdf/pdf_writer.h"
@@ -24,14 +25,18 @@ std::string hex4(uint16_t value)
     return formatHex(bytes);
 }
 
-bool isSurrogate(char16_t c)
+// A character as the UTF-16BE hex digits of a ToUnicode map: four, or eight for a surrogate pair.
+std::string unicodeHex(char32_t character)
 {
-    return c >= 0xD800 && c <= 0xDFFF;
+    if (character < 0x10000)
+        return hex4(uint16_t(character));
+    const char32_t offset = character - 0x10000;
+    return hex4(uint16_t(0xD800 + (offset >> 10))) + hex4(uint16_t(0xDC00 + (offset & 0x3FF)));
 }
 
 } // namespace
 
-void PSTTFCharCacheList::add(char16_t code, uint16_t glyph)
+void PSTTFCharCacheList::add(char32_t code, uint16_t glyph)
 {
     if (m_index.emplace(code, glyph).second)
         m_items.emplace_back(code, glyph);
@@ -109,10 +114,10 @@ void PSPDFCIDFontConversionTable::writeStreamContent(PSPDFWriter& writer)
 {
     // One mapping per glyph, to the character first shown with it; a lone surrogate is no
     // character to map to.
-    std::map<uint16_t, char16_t> mappings;
+    std::map<uint16_t, char32_t> mappings;
     for (const auto& [code, glyph] : m_owner->charCache().items())
     {
-        if (!isSurrogate(code))
+        if (glyph != 0 && !isSurrogate(code))
             mappings.emplace(glyph, code);
     }
     writer.writeString("/CIDInit /ProcSet findresource begin");
@@ -136,7 +141,7 @@ void PSPDFCIDFontConversionTable::writeStreamContent(PSPDFWriter& writer)
         const size_t block = std::min(kMaxMappingsPerBlock, size_t(std::distance(it, mappings.end())));
         writer.writeString(formatInteger(int64_t(block)) + " beginbfchar");
         for (size_t i = 0; i < block; ++i, ++it)
-            writer.writeString("<" + hex4(it->first) + "> <" + hex4(it->second) + ">");
+            writer.writeString("<" + hex4(it->first) + "> <" + unicodeHex(it->second) + ">");
         writer.writeString("endbfchar");
     }
     writer.writeString("endcmap");
@@ -145,14 +150,12 @@ void PSPDFCIDFontConversionTable::writeStreamContent(PSPDFWriter& writer)
     writer.writeString("end", false);
 }
 
-namespace {
-
 // The parsed form of the last four programs: every document that uses a face gets the same shared
 // program from the font services while its file is unchanged, and parsing it again for each
 // would cost more than the page. A parsed program is never changed, so documents share it; a
 // program the services no longer hand out is told apart by its address, which the parsed form
 // keeps alive.
-std::shared_ptr<const PSTTFFile> parsedProgram(PSPDFFontProgram program)
+std::shared_ptr<const PSTTFFile> sharedTrueTypeProgram(PSPDFFontProgram program)
 {
     struct Entry
     {
@@ -176,17 +179,16 @@ std::shared_ptr<const PSTTFFile> parsedProgram(PSPDFFontProgram program)
     return parsed;
 }
 
-} // namespace
-
-PSPDFCIDFont::PSPDFCIDFont(PSPDFFontList* owner, std::string name, const Font& font, PSPDFFontProgram program)
-    : PSPDFCustomFont(owner, std::move(name), font, true), m_ttfFile(parsedProgram(std::move(program))),
+PSPDFCIDFont::PSPDFCIDFont(PSPDFFontList* owner, std::string name, const Font& font,
+                           std::shared_ptr<const PSTTFFile> program)
+    : PSPDFCustomFont(owner, std::move(name), font, true), m_ttfFile(std::move(program)),
       m_fontInfo(std::make_unique<PSPDFCIDFontInfo>(this)),
       m_conversionTable(std::make_unique<PSPDFCIDFontConversionTable>(this))
 {}
 
 PSPDFCIDFont::~PSPDFCIDFont() = default;
 
-uint16_t PSPDFCIDFont::glyphIndex(char16_t character) const
+uint16_t PSPDFCIDFont::glyphIndex(char32_t character) const
 {
     // Half a surrogate pair is no character of its own.
     return isSurrogate(character) ? 0 : m_ttfFile->glyphIndex(character);
@@ -211,11 +213,13 @@ std::string PSPDFCIDFont::encodeText(std::u16string_view text)
 {
     std::string encoded = "<";
     encoded.reserve(text.size() * 4 + 2);
-    for (char16_t c : text)
+    for (size_t i = 0; i < text.size();)
     {
-        const uint16_t glyph = glyphIndex(c);
-        m_charCache.add(c, glyph);
+        const CodePoint c = codePointAt(text, i);
+        const uint16_t glyph = glyphIndex(c.value);
+        m_charCache.add(c.value, glyph);
         encoded += hex4(glyph);
+        i += c.length;
     }
     return encoded + ">";
 }
@@ -223,8 +227,12 @@ std::string PSPDFCIDFont::encodeText(std::u16string_view text)
 int64_t PSPDFCIDFont::textWidth(std::u16string_view text)
 {
     int64_t width = 0;
-    for (char16_t c : text)
-        width += glyphWidth(glyphIndex(c));
+    for (size_t i = 0; i < text.size();)
+    {
+        const CodePoint c = codePointAt(text, i);
+        width += glyphWidth(glyphIndex(c.value));
+        i += c.length;
+    }
     return width;
 }
 

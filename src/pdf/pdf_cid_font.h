@@ -14,24 +14,28 @@ namespace brindle::pdf {
 class PSPDFCIDFont;
 class PSTTFFile;
 
-// The characters a composite font has shown so far: one entry per character code, with the
-// glyph it was first shown with, in the order they were first shown.
+// The characters a composite font has shown so far: one entry per character (a code point), with
+// the glyph it was first shown with, in the order they were first shown.
 class PSTTFCharCacheList
 {
 public:
     PSTTFCharCacheList() { m_items.reserve(255); }
 
-    // Records the pair unless the code is already there.
-    void add(char16_t code, uint16_t glyph);
+    // Records the pair unless the character is already there.
+    void add(char32_t code, uint16_t glyph);
     int count() const { return int(m_items.size()); }
-    const std::vector<std::pair<char16_t, uint16_t>>& items() const { return m_items; }
+    const std::vector<std::pair<char32_t, uint16_t>>& items() const { return m_items; }
     // The distinct glyphs, ascending.
     std::set<uint16_t> glyphs() const;
 
 private:
-    std::vector<std::pair<char16_t, uint16_t>> m_items;
-    std::unordered_map<char16_t, uint16_t> m_index;
+    std::vector<std::pair<char32_t, uint16_t>> m_items;
+    std::unordered_map<char32_t, uint16_t> m_index;
 };
+
+// The parsed form of a program, shared by every document that uses the same program. Throws
+// PSPDFException when the program is damaged.
+std::shared_ptr<const PSTTFFile> sharedTrueTypeProgram(PSPDFFontProgram program);
 
 // The program of a composite font as it is embedded: a subset holding the glyphs shown.
 class PSPDFCIDFontFile : public PSPDFFontFile
@@ -67,7 +71,8 @@ private:
 };
 
 // The ToUnicode map: from each glyph shown back to its character, so that text can be copied
-// and searched.
+// and searched. Glyph 0 is left out: it stands for every character the face lacks, and mapping it
+// to one of them would turn the others into that one.
 class PSPDFCIDFontConversionTable : public PSPDFCustomObject
 {
 public:
@@ -88,8 +93,9 @@ private:
 class PSPDFCIDFont : public PSPDFCustomFont
 {
 public:
-    // program: the face's TrueType data; throws PSPDFException when it is damaged.
-    PSPDFCIDFont(PSPDFFontList* owner, std::string name, const Font& font, PSPDFFontProgram program);
+    // program: the face's TrueType program, parsed (sharedTrueTypeProgram).
+    PSPDFCIDFont(PSPDFFontList* owner, std::string name, const Font& font,
+                 std::shared_ptr<const PSTTFFile> program);
     ~PSPDFCIDFont() override;
 
     const PSTTFFile& ttfFile() const { return *m_ttfFile; }
@@ -97,8 +103,8 @@ public:
     PSPDFCIDFontInfo& fontInfo() const { return *m_fontInfo; }
     PSPDFCIDFontConversionTable& conversionTable() const { return *m_conversionTable; }
 
-    // The glyph index of a UTF-16 code unit, 0 when the face has none.
-    uint16_t glyphIndex(char16_t character) const;
+    // The glyph index of a character (a code point), 0 when the face has none.
+    uint16_t glyphIndex(char32_t character) const;
     // The glyph's advance in thousandths of the em, rounded.
     int glyphWidth(uint16_t glyph) const;
     // The program to embed: the subset of glyph 0, the glyphs shown and their components, or,
@@ -106,8 +112,9 @@ public:
     std::vector<uint8_t> buildProgram() const;
 
     std::string subtypeName() const override { return "/Type0"; }
-    bool canEncodeText(char16_t character) override { return glyphIndex(character) != 0; }
-    // "<" + four hex digits per glyph index + ">"; records the characters shown.
+    bool canEncodeText(char32_t character) override { return glyphIndex(character) != 0; }
+    // "<" + four hex digits per glyph index + ">", one glyph per character (a surrogate pair is
+    // one); records the characters shown.
     std::string encodeText(std::u16string_view text) override;
     int64_t textWidth(std::u16string_view text) override;
     // The subset tag, then the simple font's name.

@@ -1,5 +1,6 @@
 #include "pdf/pdf_code_page.h"
 
+#include "graphics/code_points.h"
 #include "graphics/font.h"
 #include "pdf/ansi_code_page.h"
 #include "pdf/pdf_exception.h"
@@ -85,13 +86,28 @@ const std::array<uint8_t, 0x10000>& windows1252Bytes()
     return *bytes;
 }
 
-std::vector<uint8_t> encodeTo1252(std::u16string_view text)
+// Windows' default character, which stands for one the code page lacks.
+void appendLost(char32_t character, std::vector<uint8_t>& bytes, std::vector<char32_t>* lost)
+{
+    bytes.push_back('?');
+    if (lost)
+        lost->push_back(character);
+}
+
+std::vector<uint8_t> encodeTo1252(std::u16string_view text, std::vector<char32_t>* lost)
 {
     const auto& bytes = windows1252Bytes();
     std::vector<uint8_t> encoded;
     encoded.reserve(text.size());
-    for (char16_t unit : text)
-        encoded.push_back(unit == 0 ? 0 : bytes[unit] != 0 ? bytes[unit] : uint8_t('?'));
+    for (size_t i = 0; i < text.size();)
+    {
+        const CodePoint c = codePointAt(text, i);
+        if (c.value == 0 || (c.value < 0x10000 && bytes[c.value] != 0))
+            encoded.push_back(c.value == 0 ? 0 : bytes[c.value]);
+        else
+            appendLost(c.value, encoded, lost);
+        i += c.length;
+    }
     return encoded;
 }
 
@@ -135,7 +151,7 @@ int codePageOfCharset(uint8_t charset)
     }
 }
 
-std::vector<uint8_t> encodeToCodePage(std::u16string_view text, int codePage)
+std::vector<uint8_t> encodeToCodePage(std::u16string_view text, int codePage, std::vector<char32_t>* lost)
 {
     std::vector<uint8_t> bytes;
     bytes.reserve(text.size());
@@ -146,20 +162,22 @@ std::vector<uint8_t> encodeToCodePage(std::u16string_view text, int codePage)
         return bytes;
     }
     if (codePage == 1252)
-        return encodeTo1252(text);
+        return encodeTo1252(text, lost);
     Converter converter(codePage, true);
-    const char* in = reinterpret_cast<const char*>(text.data());
+    const char* start = reinterpret_cast<const char*>(text.data());
+    const char* in = start;
     size_t inLeft = text.size() * sizeof(char16_t);
     while (!converter.convert(in, inLeft, bytes))
     {
-        // One code unit the code page cannot hold (or half a surrogate pair): Windows' default
+        // A character the code page cannot hold (or half a surrogate pair): Windows' default
         // character stands in for it, and the rest of the text goes on.
         const char* flush = nullptr;
         size_t none = 0;
         converter.convert(flush, none, bytes);
-        bytes.push_back('?');
-        in += sizeof(char16_t);
-        inLeft -= std::min(inLeft, sizeof(char16_t));
+        const CodePoint c = codePointAt(text, size_t(in - start) / sizeof(char16_t));
+        appendLost(c.value, bytes, lost);
+        in += c.length * sizeof(char16_t);
+        inLeft -= std::min(inLeft, c.length * sizeof(char16_t));
     }
     const char* flush = nullptr;
     size_t none = 0;

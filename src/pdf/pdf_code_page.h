@@ -20,9 +20,11 @@ constexpr int kSymbolCodePage = 0;
 // code page for every other.
 int codePageOfCharset(uint8_t charset);
 
-// The text as bytes of the code page; a character the code page lacks becomes "?", as Windows
-// writes it. Throws PSPDFException when the C library has no converter for the code page.
-std::vector<uint8_t> encodeToCodePage(std::u16string_view text, int codePage);
+// The text as bytes of the code page; a character the code page lacks (a surrogate pair is one
+// character) becomes one "?", as Windows writes it, and is appended to lost when that is given.
+// Throws PSPDFException when the C library has no converter for the code page.
+std::vector<uint8_t> encodeToCodePage(std::u16string_view text, int codePage,
+                                      std::vector<char32_t>* lost = nullptr);
 
 // What each single byte 0..255 stands for in the code page: kNoCharacter for bytes that are
 // undefined or only lead a two-byte character. Computed once per code page.

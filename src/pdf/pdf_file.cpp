@@ -57,6 +57,11 @@ void PSPDFFile::reset()
     resources().imageList().clear();
 }
 
+std::vector<std::string> PSPDFFile::warnings() const
+{
+    return getFontList().warnings();
+}
+
 void PSPDFFile::saveToStream(ByteSink& stream)
 {
     getFontList().removeUnusedFonts();

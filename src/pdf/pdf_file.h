@@ -4,6 +4,8 @@
 #include "pdf/pdf_security.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace brindle::pdf {
 
@@ -65,6 +67,9 @@ public:
     // Writes the whole document. Throws PSPDFException (or the sink's own exception) on
     // failure; the sink's bytes are then incomplete and must be discarded.
     void saveToStream(ByteSink& stream);
+    // What the reader of the document should be told about it, one sentence each: fonts only
+    // named where embedding was asked for, and why; characters a font shows as "?".
+    std::vector<std::string> warnings() const;
 
 private:
     std::unique_ptr<PSPDFCatalog> m_catalog;

@@ -2,9 +2,11 @@
 
 #include "graphics/rounding.h"
 #include "pdf/pdf_cid_font.h"
+#include "pdf/pdf_exception.h"
 #include "pdf/pdf_format.h"
 #include "pdf/pdf_true_type_font.h"
 #include "pdf/pdf_writer.h"
+#include "pdf/ps_ttf_file.h"
 
 #include <algorithm>
 
@@ -30,6 +32,42 @@ bool isRegularNameCharacter(uint8_t c)
 }
 
 constexpr uint8_t kSansSerifStyles[] = {11, 12, 13};
+
+// The face's file as a message names it.
+std::string fontFileName(const Font& font)
+{
+    const std::string file = fontServices().fontFile(font);
+    return file.empty() ? "of \"" + font.name + "\"" : "'" + file + "'";
+}
+
+// The program parsed and checked for embedding; null, with refusal saying why, when it may not be
+// embedded. Every glyph is checked now, while the font can still be only named: a subset made as
+// the document is saved must not fail on a glyph a later text happens to use.
+std::shared_ptr<const PSTTFFile> embeddableProgram(PSPDFFontProgram program, const Font& font,
+                                                   std::string& refusal)
+{
+    try
+    {
+        std::shared_ptr<const PSTTFFile> parsed = sharedTrueTypeProgram(std::move(program));
+        parsed->checkGlyphs();
+        const std::string_view restriction = parsed->outlineEmbeddingRestriction();
+        if (restriction.empty())
+            return parsed;
+        refusal = "the licence of the font file " + fontFileName(font) +
+                  " forbids embedding it (OS/2 fsType " + formatInteger(parsed->embeddingType()) + ": " +
+                  std::string(restriction) + ")";
+    }
+    catch (const PSPDFException& e)
+    {
+        constexpr std::string_view damaged = "damaged TrueType font: ";
+        const std::string_view what = e.what();
+        refusal = "the font file " + fontFileName(font) +
+                  (what.starts_with(damaged) ? " is damaged (" + std::string(what.substr(damaged.size()))
+                                             : " cannot be embedded (" + std::string(what)) +
+                  ")";
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -66,6 +104,14 @@ std::string PSPDFCustomFont::encodeFontName() const
     return name;
 }
 
+std::vector<std::string> PSPDFCustomFont::warnings() const
+{
+    if (m_embeddingRefusal.empty())
+        return {};
+    return {m_embeddingRefusal + ": the document names the font \"" + m_familyName +
+            "\" without embedding it, and readers show its text in a font of their own"};
+}
+
 Font PSPDFCustomFont::createFont() const
 {
     Font font;
@@ -90,17 +136,27 @@ PSPDFCustomFont* PSPDFFontList::add(const Font& font, bool canUseCID, bool embed
     }
     std::string name = "F" + formatInteger(m_createdCount);
     PSPDFFontProgram program;
+    std::shared_ptr<const PSTTFFile> embeddable;
+    std::string refusal;
     if (resolvedCharset(font.charset) != fcsSymbol && (canUseCID || embedFont))
+    {
         program = fontServices().trueTypeData(font);
-    const bool hasProgram = program && !program->empty();
+        if (program && !program->empty())
+            embeddable = embeddableProgram(program, font, refusal);
+        else if (fontServices().fontFile(font).empty())
+            refusal = "no font file is installed for \"" + font.name + "\"";
+        else
+            refusal = "the font file " + fontFileName(font) + " has no TrueType outlines";
+    }
     std::unique_ptr<PSPDFCustomFont> created;
-    if (canUseCID && hasProgram)
-        created = std::make_unique<PSPDFCIDFont>(this, std::move(name), font, std::move(program));
+    if (canUseCID && embeddable)
+        created = std::make_unique<PSPDFCIDFont>(this, std::move(name), font, std::move(embeddable));
     else
         created = std::make_unique<PSPDFTrueTypeFont>(
             this, std::move(name), font,
-            embedFont && hasProgram ? std::vector<uint8_t>(program->begin(), program->end())
+            embedFont && embeddable ? std::vector<uint8_t>(program->begin(), program->end())
                                     : std::vector<uint8_t>());
+    created->setEmbeddingRefusal(std::move(refusal));
     ++m_createdCount;
     return PSPDFObjectList<PSPDFCustomFont>::add(std::move(created));
 }
@@ -108,6 +164,21 @@ PSPDFCustomFont* PSPDFFontList::add(const Font& font, bool canUseCID, bool embed
 void PSPDFFontList::removeUnusedFonts()
 {
     std::erase_if(m_items, [](const std::unique_ptr<PSPDFCustomFont>& font) { return !font->used(); });
+}
+
+std::vector<std::string> PSPDFFontList::warnings() const
+{
+    std::vector<std::string> result;
+    for (const auto& font : m_items)
+    {
+        if (!font->used())
+            continue;
+        // The styles of one face share its file, and what is said of it.
+        for (std::string& warning : font->warnings())
+            if (std::find(result.begin(), result.end(), warning) == result.end())
+                result.push_back(std::move(warning));
+    }
+    return result;
 }
 
 void PSPDFFontList::clear()

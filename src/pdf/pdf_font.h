@@ -44,8 +44,9 @@ public:
 
     std::string typeName() const override { return "/Font"; }
 
-    // Whether the font has a glyph for the character; a font that cannot tell answers true.
-    virtual bool canEncodeText(char16_t character) = 0;
+    // Whether the font has a glyph for the character, a code point (a surrogate pair of the text
+    // is one character); a font that cannot tell answers true.
+    virtual bool canEncodeText(char32_t character) = 0;
     // The operand of a "Tj" that shows the text in this font.
     virtual std::string encodeText(std::u16string_view text) = 0;
     // The advance of the text in thousandths of the em.
@@ -56,6 +57,14 @@ public:
     virtual std::string encodeFontName() const;
     // The screen font this document font stands for: face name, style and character set.
     Font createFont() const;
+
+    // Why the program is not embedded though embedding was asked for (a damaged font file, a
+    // licence that forbids it); empty otherwise.
+    const std::string& embeddingRefusal() const { return m_embeddingRefusal; }
+    void setEmbeddingRefusal(std::string reason) { m_embeddingRefusal = std::move(reason); }
+    // What the reader of the document should be told about the font: that it is only named,
+    // and why, and what it could not show. One sentence each.
+    virtual std::vector<std::string> warnings() const;
     // The same character set (after the default replacement), the same style and the face name
     // equal but for letter case.
     bool compare(const Font& font) const;
@@ -68,6 +77,7 @@ private:
     uint8_t m_charset;
     bool m_embed;
     bool m_used = false;
+    std::string m_embeddingRefusal;
 };
 
 // The document's fonts, one per distinct screen font.
@@ -76,11 +86,16 @@ class PSPDFFontList : public PSPDFObjectList<PSPDFCustomFont>
 public:
     // The font that compares equal to the screen font, else a new one: composite when
     // canUseCID is set and the face qualifies (not the symbol set, and the operating system
-    // gives TrueType data for it), otherwise simple, with its program embedded when embedFont is
-    // set and the face qualifies. Throws PSPDFException when the face's program is damaged.
+    // gives TrueType data for it that may be embedded), otherwise simple, with its program
+    // embedded when embedFont is set and the face qualifies. A program that is damaged, or
+    // whose licence forbids embedding it, is not embedded: the font is simple and only named,
+    // and its embeddingRefusal says why.
     PSPDFCustomFont* add(const Font& font, bool canUseCID, bool embedFont);
     // Deletes the fonts no content stream selected.
     void removeUnusedFonts();
+    // The warnings of the fonts a content stream selected, in the order the fonts were made, each
+    // once.
+    std::vector<std::string> warnings() const;
     void clear();
 
 private:

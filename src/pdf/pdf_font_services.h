@@ -37,7 +37,7 @@ struct PSPDFOutlineTextMetrics
 };
 
 // A code-point range first..last that a face has glyphs for.
-using PSPDFCodePointBand = std::pair<char16_t, char16_t>;
+using PSPDFCodePointBand = std::pair<char32_t, char32_t>;
 
 // The operating system's font services, as PDF fonts use them. A font description selects the
 // face by name, style and character set; its size is ignored. The platform layer implements it;
@@ -52,11 +52,14 @@ public:
     // The face's TrueType program as a standalone font file (a face of a collection alone);
     // null or empty when the face has no TrueType outlines.
     virtual PSPDFFontProgram trueTypeData(const Font& font) = 0;
-    // The sorted bands of code points 0..FFFF that the regular face of a family has glyphs
-    // for; empty when it has no TrueType outlines or cannot be read.
+    // The sorted bands of code points that the regular face of a family has glyphs for; empty
+    // when it has no TrueType outlines or cannot be read.
     virtual std::vector<PSPDFCodePointBand> characterMap(const std::string& familyName) = 0;
     // Every installed family with TrueType outlines, each once, in a stable order.
     virtual std::vector<std::string> installedFamilies() = 0;
+    // Where the face's program comes from, as a message names it: its file. Empty when that
+    // cannot be told.
+    virtual std::string fontFile(const Font& font) { return {}; }
 };
 
 // The process's font services. Throws PSPDFException when none are installed.

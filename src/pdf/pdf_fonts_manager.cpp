@@ -1,15 +1,16 @@
 #include "pdf/pdf_fonts_manager.h"
 
+#include "pdf/pdf_cid_font.h"
 #include "pdf/pdf_font.h"
 
 #include <algorithm>
 
 namespace brindle::pdf {
 
-bool PSPDFFontGlyphsInfo::covers(char16_t codePoint) const
+bool PSPDFFontGlyphsInfo::covers(char32_t codePoint) const
 {
     auto it = std::upper_bound(bands.begin(), bands.end(), codePoint,
-                               [](char16_t c, const PSPDFCodePointBand& band) { return c < band.first; });
+                               [](char32_t c, const PSPDFCodePointBand& band) { return c < band.first; });
     return it != bands.begin() && codePoint <= std::prev(it)->second;
 }
 
@@ -19,7 +20,7 @@ PSPDFFontsManager& PSPDFFontsManager::instance()
     return manager;
 }
 
-std::string PSPDFFontsManager::findFace(char16_t symbol)
+std::string PSPDFFontsManager::findFace(char32_t symbol)
 {
     PSPDFFontServices& services = fontServices();
     if (m_servicesGeneration != fontServicesGeneration())
@@ -49,7 +50,7 @@ std::string PSPDFFontsManager::findFace(char16_t symbol)
     return {};
 }
 
-PSPDFCustomFont* PSPDFFontsManager::getFontForSymbol(char16_t symbol, PSPDFCustomFont* currentFont)
+PSPDFCustomFont* PSPDFFontsManager::getFontForSymbol(char32_t symbol, PSPDFCustomFont* currentFont)
 {
     std::string face;
     {
@@ -64,8 +65,8 @@ PSPDFCustomFont* PSPDFFontsManager::getFontForSymbol(char16_t symbol, PSPDFCusto
     font.charset = fcsDefault;
     PSPDFCustomFont* found = currentFont->owner()->add(font, true, true);
     // The face's own program has the last word: a face whose map promised more than its
-    // program holds is no better than the current font.
-    return found->canEncodeText(symbol) ? found : currentFont;
+    // program holds, or whose program cannot be embedded, is no better than the current font.
+    return dynamic_cast<PSPDFCIDFont*>(found) && found->canEncodeText(symbol) ? found : currentFont;
 }
 
 std::vector<std::string> PSPDFFontsManager::examinedFaces() const

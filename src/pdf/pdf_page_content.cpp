@@ -1,6 +1,7 @@
 #include "pdf/pdf_page_content.h"
 
 #include "graphics/bitmap.h"
+#include "graphics/code_points.h"
 #include "pdf/pdf_exception.h"
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_fonts_manager.h"
@@ -187,25 +188,39 @@ void PSPDFPageContent::writeFontSelection(PSPDFCustomFont* font)
     writeCommand("/" + font->name() + " " + formatReal(m_fontSize) + " Tf");
 }
 
+bool PSPDFPageContent::canEncodeWhole(std::u16string_view text) const
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const CodePoint c = codePointAt(text, i);
+        if (!m_font->canEncodeText(c.value))
+            return false;
+        i += c.length;
+    }
+    return true;
+}
+
 void PSPDFPageContent::writeTextRun(std::u16string_view text)
 {
-    if (std::all_of(text.begin(), text.end(), [this](char16_t c) { return m_font->canEncodeText(c); }))
+    if (canEncodeWhole(text))
     {
         writeCommand(m_font->encodeText(text) + " Tj");
         return;
     }
     PSPDFCustomFont* shown = m_font;
-    for (size_t i = 0; i < text.size(); ++i)
+    for (size_t i = 0; i < text.size();)
     {
-        PSPDFCustomFont* font = m_font->canEncodeText(text[i])
+        const CodePoint c = codePointAt(text, i);
+        PSPDFCustomFont* font = m_font->canEncodeText(c.value)
                                     ? m_font
-                                    : PSPDFFontsManager::instance().getFontForSymbol(text[i], m_font);
+                                    : PSPDFFontsManager::instance().getFontForSymbol(c.value, m_font);
         if (font != shown)
         {
             writeFontSelection(font);
             shown = font;
         }
-        writeCommand(font->encodeText(text.substr(i, 1)) + " Tj");
+        writeCommand(font->encodeText(text.substr(i, c.length)) + " Tj");
+        i += c.length;
     }
     if (shown != m_font)
         writeFontSelection(m_font);
@@ -281,18 +296,22 @@ double PSPDFPageContent::absoluteTextWidth(std::u16string_view text) const
         return 0;
     int64_t width = 0;
     size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i)
+    for (size_t i = 0; i <= text.size();)
     {
-        if (i < text.size() && m_font->canEncodeText(text[i]))
+        const CodePoint c = i < text.size() ? codePointAt(text, i) : CodePoint{};
+        if (i < text.size() && m_font->canEncodeText(c.value))
+        {
+            i += c.length;
             continue;
+        }
         if (i > start)
             width += m_font->textWidth(text.substr(start, i - start));
-        if (i < text.size())
-        {
-            PSPDFCustomFont* fallback = PSPDFFontsManager::instance().getFontForSymbol(text[i], m_font);
-            width += (fallback != nullptr ? fallback : m_font)->textWidth(text.substr(i, 1));
-        }
-        start = i + 1;
+        if (i == text.size())
+            break;
+        PSPDFCustomFont* fallback = PSPDFFontsManager::instance().getFontForSymbol(c.value, m_font);
+        width += (fallback != nullptr ? fallback : m_font)->textWidth(text.substr(i, c.length));
+        i += c.length;
+        start = i;
     }
     return 0.75 * double(width);
 }
@@ -312,7 +331,7 @@ void PSPDFPageContent::adjustFontSize(std::u16string_view text, double textWidth
 double PSPDFPageContent::writeTextPiece(std::u16string_view text, double charSpacing, double wordSpacing)
 {
     writeTextRun(text);
-    double advance = textWidth(text) + double(text.size() - 1) * charSpacing;
+    double advance = textWidth(text) + double(characterCount(text) - 1) * charSpacing;
     if (text.size() == 1 && text[0] == breakCharacter)
         advance += charSpacing + wordSpacing;
     return advance;

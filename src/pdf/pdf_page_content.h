@@ -123,6 +123,8 @@ private:
     // float holds once logical units run into the tens of thousands.
     void writeMatrix(double a, double b, double c, double d, double e, double f);
     void writeFontSelection(PSPDFCustomFont* font);
+    // Whether the current font has a glyph for every character of text.
+    bool canEncodeWhole(std::u16string_view text) const;
     void writeTextRun(std::u16string_view text);
     // Writes one run at the current text position and answers its advance.
     double writeTextPiece(std::u16string_view text, double charSpacing, double wordSpacing);

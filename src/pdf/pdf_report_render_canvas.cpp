@@ -1,6 +1,7 @@
 #include "pdf/pdf_report_render_canvas.h"
 
 #include "graphics/bitmap.h"
+#include "graphics/code_points.h"
 #include "graphics/rounding.h"
 #include "pdf/pdf_exception.h"
 #include "pdf/pdf_file.h"
@@ -950,7 +951,7 @@ void PSPDFReportRenderCanvas::drawTextLine(std::u16string_view text, const Rect&
     ContentScope scope(*this);
     selectFont(font(), textColor);
     PSPDFPageContent& c = content();
-    double charSpacing = std::min(0.0, (double(rowWidth) - c.textWidth(text)) / double(text.size()));
+    double charSpacing = std::min(0.0, (double(rowWidth) - c.textWidth(text)) / double(characterCount(text)));
     if (charSpacing < -1.0 / c.scaleFactor())
     {
         c.adjustFontSize(text, rowWidth);

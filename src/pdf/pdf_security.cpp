@@ -1,7 +1,7 @@
 #include "pdf/pdf_security.h"
 
-#include "pdf/ansi_code_page.h"
 #include "pdf/pdf_crypto.h"
+#include "pdf/pdf_doc_encoding.h"
 #include "pdf/pdf_environment.h"
 #include "pdf/pdf_exception.h"
 #include "pdf/pdf_format.h"
@@ -25,6 +25,8 @@ constexpr int32_t permissionPrint = 4;
 constexpr int32_t permissionContentEdit = 8;
 constexpr int32_t permissionContentCopy = 16;
 constexpr int32_t permissionComment = 32;
+constexpr int32_t permissionFillInForms = 256;
+constexpr int32_t permissionExtractForAccessibility = 512;
 constexpr int32_t permissionDocumentAssemble = 1024;
 constexpr int32_t permissionPrintHighResolution = 2048;
 constexpr int32_t base40 = int32_t(0xFFFFFFC0);  // -64
@@ -36,11 +38,11 @@ constexpr int revision3CipherRounds = 19;
 
 PSPDFKey32 padPassword(std::u16string_view password, const char* which)
 {
-    auto bytes = toAnsi(password);
-    if (!bytes)
+    auto bytes = toPdfDocEncoding(password);
+    if (!bytes || !PSPDFSecurityOptions::isPasswordAcceptable(password))
         throw PSPDFException(std::string("The PDF ") + which +
-                             " password contains characters outside code page 1252 (Western European); "
-                             "use letters, digits and signs of that code page only");
+                             " password contains a control character or one that PDFDocEncoding, the "
+                             "encoding of PDF passwords, has no code for");
     PSPDFKey32 padded = passwordPadding;
     const size_t used = std::min(bytes->size(), padded.size());
     std::copy_n(bytes->begin(), used, padded.begin());
@@ -85,9 +87,16 @@ std::string lowerHex(std::span<const uint8_t> bytes)
 
 } // namespace
 
-bool PSPDFSecurityOptions::isPasswordAcceptable(std::u16string_view password)
+size_t PSPDFSecurityOptions::findRefusedPasswordCharacter(std::u16string_view password)
 {
-    return toAnsi(password).has_value();
+    for (size_t i = 0; i < password.size(); ++i)
+    {
+        const char16_t c = password[i];
+        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+        if (control || !toPdfDocEncoding(password.substr(i, 1)))
+            return i;
+    }
+    return std::u16string_view::npos;
 }
 
 void PSPDFSecurityOptions::setOwnerPassword(const std::u16string& value)
@@ -238,7 +247,13 @@ std::unique_ptr<PSPDFEncryptCustomInfo> PSPDFEncrypt128Helper::makeInfo() const
 
 int32_t PSPDFEncrypt128Helper::permissionFlags(PSPDFDocumentActions actions) const
 {
-    int32_t flags = base128 + basicPermissionFlags(actions);
+    // Extraction for accessibility is always allowed: PDF 2.0 deprecates the bit and asks writers
+    // to set it, and readers that still honour it would lock screen readers out. Filling in forms
+    // is a part of both editing and commenting, so either allows it.
+    int32_t flags = base128 + basicPermissionFlags(actions) + permissionExtractForAccessibility;
+    if (actions.contains(PSPDFDocumentAction::pdaContentEdit) ||
+        actions.contains(PSPDFDocumentAction::pdaComment))
+        flags += permissionFillInForms;
     if (actions.contains(PSPDFDocumentAction::pdaDocumentAssemble))
         flags += permissionDocumentAssemble;
     if (actions.contains(PSPDFDocumentAction::pdaPrintHighResolution))

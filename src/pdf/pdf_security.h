@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brindle::pdf {
@@ -76,10 +77,15 @@ public:
     void setOwnerPassword(const std::u16string& value);
     void setUserPassword(const std::u16string& value);
 
-    // True when every character has a byte in code page 1252, the bytes a password is hashed
-    // as. Any other character would have to be replaced, and then different passwords of the
-    // same length would open the same file.
-    static bool isPasswordAcceptable(std::u16string_view password);
+    // Where the first character a password cannot hold starts (an index into password), npos
+    // when there is none. Passwords are hashed as PDFDocEncoding bytes: a character without a
+    // code there would have to be replaced, and then different passwords would open the same
+    // file. Control characters are refused too, as no viewer's password field takes them.
+    static size_t findRefusedPasswordCharacter(std::u16string_view password);
+    static bool isPasswordAcceptable(std::u16string_view password)
+    {
+        return findRefusedPasswordCharacter(password) == std::u16string_view::npos;
+    }
 
     void assign(const PSPDFSecurityOptions& source) { *this = source; }
 
@@ -134,7 +140,7 @@ class PSPDFEncryptCustomHelper
 {
 public:
     // Computes the file identifier, P, O, the document key and U when the options are enabled.
-    // Throws PSPDFException when a password has characters outside code page 1252.
+    // Throws PSPDFException when a password has a character isPasswordAcceptable refuses.
     static std::unique_ptr<PSPDFEncryptCustomHelper> create(const PSPDFSecurityOptions& options,
                                                             PSPDFEnvironment& environment);
     virtual ~PSPDFEncryptCustomHelper();

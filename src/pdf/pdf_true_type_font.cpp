@@ -1,11 +1,35 @@
 #include "pdf/pdf_true_type_font.h"
 
+#include "barcode/qrcode/utf8_encoder.h"
+#include "graphics/code_points.h"
 #include "pdf/pdf_code_page.h"
 #include "pdf/pdf_encoding_differences.h"
 #include "pdf/pdf_format.h"
 #include "pdf/pdf_writer.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace brindle::pdf {
+
+namespace {
+
+// A character as a message shows it: itself, or "U+" and its code for one that would not show.
+std::string describeCharacter(char32_t c)
+{
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || isSurrogate(c))
+    {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+        return code;
+    }
+    if (c < 0x10000)
+        return toUtf8(std::u16string(1, char16_t(c)));
+    const char32_t offset = c - 0x10000;
+    return toUtf8(std::u16string{char16_t(0xD800 + (offset >> 10)), char16_t(0xDC00 + (offset & 0x3FF))});
+}
+
+} // namespace
 
 void PSPDFTrueTypeFontEncoding::writeEntries(PSPDFWriter& writer)
 {
@@ -37,7 +61,30 @@ int PSPDFTrueTypeFont::codePage() const
 
 std::string PSPDFTrueTypeFont::encodeText(std::u16string_view text)
 {
-    return "(" + escapeLiteral(encodeToCodePage(text, codePage())) + ")";
+    std::vector<char32_t> lost;
+    const std::vector<uint8_t> bytes = encodeToCodePage(text, codePage(), &lost);
+    for (char32_t c : lost)
+        if (std::find(m_lostCharacters.begin(), m_lostCharacters.end(), c) == m_lostCharacters.end())
+            m_lostCharacters.push_back(c);
+    return "(" + escapeLiteral(bytes) + ")";
+}
+
+std::vector<std::string> PSPDFTrueTypeFont::warnings() const
+{
+    std::vector<std::string> result = PSPDFCustomFont::warnings();
+    if (m_lostCharacters.empty())
+        return result;
+    // Enough to tell which text it was; a whole foreign script would be a page of its own.
+    constexpr size_t shownAtMost = 20;
+    std::string characters;
+    for (size_t i = 0; i < std::min(m_lostCharacters.size(), shownAtMost); ++i)
+        characters += (i == 0 ? "" : ", ") + describeCharacter(m_lostCharacters[i]);
+    if (m_lostCharacters.size() > shownAtMost)
+        characters += " and " + formatInteger(int64_t(m_lostCharacters.size() - shownAtMost)) + " more";
+    result.push_back("code page " + formatInteger(codePage()) + " of the simple font \"" + familyName() +
+                     "\" has no " + characters + ": the document shows \"?\" for " +
+                     (m_lostCharacters.size() == 1 ? "it" : "them") + ", where a composite font would not");
+    return result;
 }
 
 int64_t PSPDFTrueTypeFont::textWidth(std::u16string_view text)

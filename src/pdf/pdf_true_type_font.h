@@ -3,6 +3,8 @@
 #include "pdf/pdf_font.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace brindle::pdf {
 
@@ -38,11 +40,14 @@ public:
 
     std::string subtypeName() const override { return "/TrueType"; }
     // Every character has a byte: the code page's own, or "?" (no fallback for simple fonts).
-    bool canEncodeText(char16_t) override { return true; }
-    // The code page's bytes as a literal string.
+    bool canEncodeText(char32_t) override { return true; }
+    // The code page's bytes as a literal string; records the characters it has no byte for.
     std::string encodeText(std::u16string_view text) override;
     // The sum of the descriptor's widths of the bytes.
     int64_t textWidth(std::u16string_view text) override;
+
+    // Also the characters shown as "?", which the code page lacks.
+    std::vector<std::string> warnings() const override;
 
     void writeEntries(PSPDFWriter& writer) override;
     // Itself, its encoding, its descriptor (with the program when embedded).
@@ -51,6 +56,7 @@ public:
 private:
     std::unique_ptr<PSPDFTrueTypeFontEncoding> m_encoding;
     std::unique_ptr<PSPDFFontDescriptor> m_descriptor;
+    std::vector<char32_t> m_lostCharacters; // each once, in the order first shown
 };
 
 } // namespace brindle::pdf

@@ -159,22 +159,20 @@ uint16_t PSTTFCmap::glyphIndex(char32_t codePoint) const
     return glyphInRange(*it, code);
 }
 
-std::vector<std::pair<char16_t, char16_t>> PSTTFCmap::coveredBands() const
+std::vector<std::pair<char32_t, char32_t>> PSTTFCmap::coveredBands() const
 {
-    std::vector<std::pair<char16_t, char16_t>> bands;
+    std::vector<std::pair<char32_t, char32_t>> bands;
     uint32_t previous = 0;
     for (const Range& range : m_ranges)
     {
-        if (range.first > 0xFFFF)
-            break;
-        for (uint32_t code = range.first; code <= std::min<uint32_t>(range.last, 0xFFFF); ++code)
+        for (uint32_t code = range.first; code <= range.last; ++code)
         {
             if (glyphInRange(range, code) == 0)
                 continue;
             if (!bands.empty() && code == previous + 1)
-                bands.back().second = char16_t(code);
+                bands.back().second = char32_t(code);
             else
-                bands.emplace_back(char16_t(code), char16_t(code));
+                bands.emplace_back(char32_t(code), char32_t(code));
             previous = code;
         }
     }

@@ -24,9 +24,9 @@ public:
     bool hasUnicodeSubtable() const { return m_hasSubtable; }
     // 0 when the character has no glyph.
     uint16_t glyphIndex(char32_t codePoint) const;
-    // The bands of code points 0..FFFF mapping to a non-zero glyph, each band as long as the
-    // consecutive run of such points, in ascending order.
-    std::vector<std::pair<char16_t, char16_t>> coveredBands() const;
+    // The bands of code points mapping to a non-zero glyph, each band as long as the consecutive
+    // run of such points, in ascending order.
+    std::vector<std::pair<char32_t, char32_t>> coveredBands() const;
 
 private:
     // A run of code points first..last. Direct ranges map first to startGlyph and count on

@@ -40,6 +40,10 @@ constexpr size_t os2VendorAt = 58;
 constexpr size_t os2FirstCharIndexAt = 64;
 constexpr size_t os2LastCharIndexAt = 66;
 constexpr size_t os2Size = 68;
+// fsType bits (OpenType, 'OS/2' table).
+constexpr uint16_t fsTypeRestrictedLicense = 0x0002;
+constexpr uint16_t fsTypeLessRestrictive = 0x000C; // preview and print, editable
+constexpr uint16_t fsTypeBitmapOnly = 0x0200;
 
 // Composite glyph component flags (OpenType, 'glyf' table).
 constexpr uint16_t argsAreWords = 0x0001;
@@ -304,6 +308,15 @@ void PSTTFFile::readOS2()
     m_lastCharIndex = os2.u16(os2LastCharIndexAt);
 }
 
+std::string_view PSTTFFile::outlineEmbeddingRestriction() const
+{
+    if ((m_embeddingType & fsTypeRestrictedLicense) != 0 && (m_embeddingType & fsTypeLessRestrictive) == 0)
+        return "Restricted License embedding";
+    if ((m_embeddingType & fsTypeBitmapOnly) != 0)
+        return "Bitmap embedding only";
+    return {};
+}
+
 uint16_t PSTTFFile::advanceWidth(uint16_t glyph) const
 {
     if (glyph >= m_glyphCount)
@@ -382,6 +395,16 @@ std::vector<uint8_t> PSTTFFile::keptGlyphs(const std::set<uint16_t>& glyphs) con
             keepWithComponents(glyph, 0, state);
     }
     return state;
+}
+
+void PSTTFFile::checkGlyphs() const
+{
+    std::vector<uint8_t> state(m_glyphCount, unseen);
+    for (uint32_t glyph = 0; glyph < m_glyphCount; ++glyph)
+    {
+        if (state[glyph] != kept)
+            keepWithComponents(uint16_t(glyph), 0, state);
+    }
 }
 
 std::vector<uint8_t> PSTTFFile::subset(const std::set<uint16_t>& glyphs) const

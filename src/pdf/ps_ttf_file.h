@@ -9,6 +9,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -72,14 +73,18 @@ public:
     uint16_t glyphIndex(char32_t codePoint) const { return m_cmap.glyphIndex(codePoint); }
     // Font units; glyphs past hhea's numberOfHMetrics take the last advance; 0 past glyphCount.
     uint16_t advanceWidth(uint16_t glyph) const;
-    // The code-point bands 0..FFFF with a non-zero glyph, consecutive points forming one band.
-    std::vector<std::pair<char16_t, char16_t>> coveredBands() const { return m_cmap.coveredBands(); }
+    // The code-point bands with a non-zero glyph, consecutive points forming one band.
+    std::vector<std::pair<char32_t, char32_t>> coveredBands() const { return m_cmap.coveredBands(); }
 
     // OS/2 fields; without an OS/2 table: -1, 0, ten zeros, "", 0, 0.
     // sFamilyClass high byte (the IBM font class; 5 is the slab serifs, which are embedded whole).
     int familyClass() const { return m_familyClass; }
     // fsType: the embedding licensing rights (0 = installable).
     uint16_t embeddingType() const { return m_embeddingType; }
+    // What in fsType keeps a document from embedding the program's outlines, as OpenType names
+    // it: "Restricted License embedding" (bit 1, unless a less restrictive bit 2 or 3 is set too,
+    // which then applies) or "Bitmap embedding only" (bit 9); empty when they may be embedded.
+    std::string_view outlineEmbeddingRestriction() const;
     const std::array<uint8_t, 10>& panose() const { return m_panose; }
     // achVendID, four characters as stored.
     const std::string& vendor() const { return m_vendor; }
@@ -107,6 +112,9 @@ public:
     // checkSumAdjustment zero, which is then set so that the whole file sums to 0xB1B0AFBA, as
     // OpenType requires of any font file.
     std::vector<uint8_t> subset(const std::set<uint16_t>& glyphs) const;
+    // Checks every glyph record as subset checks those it keeps, so that no subset of the
+    // program can fail afterwards. Throws PSPDFException for the first damaged one.
+    void checkGlyphs() const;
     // The whole program rewritten the same way, every registered table and glyph kept (for
     // fonts embedded whole); tables outside the registration order are left out.
     std::vector<uint8_t> write() const;

@@ -1,5 +1,6 @@
 #include "platform/font_engine.h"
 
+#include "graphics/code_points.h"
 #include "graphics/rounding.h"
 #include "platform/font_face_cache.h"
 #include "platform/font_handles.h"
@@ -38,19 +39,11 @@ std::vector<char32_t> codePoints(std::u16string_view text)
 {
     std::vector<char32_t> result;
     result.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
+    for (size_t i = 0; i < text.size();)
     {
-        char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF)
-        {
-            result.push_back(0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
-            ++i;
-        }
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            result.push_back(kReplacementCharacter);
-        else
-            result.push_back(c);
+        const CodePoint c = codePointAt(text, i);
+        result.push_back(isSurrogate(c.value) ? kReplacementCharacter : c.value);
+        i += c.length;
     }
     return result;
 }
@@ -140,6 +133,7 @@ struct LoadedFace
 struct FaceFamily
 {
     ResolvedFont resolved;
+    // Null when no font is installed at all.
     LoadedFace* primary = nullptr;
     CachedFace primaryFace; // the primary face as the face cache knows it
     PatternPtr request;     // substituted, kept for the fallback search
@@ -290,7 +284,11 @@ struct FontEngine::Impl
             FcResult result = FcResultNoMatch;
             PatternPtr match(FcFontMatch(nullptr, request.get(), &result));
             if (!match)
-                throw std::runtime_error("no font found for the family \"" + font.name + "\"");
+            {
+                // fontconfig matches any installed font to any family: none at all is installed.
+                entry->resolved = ResolvedFont{font.name, {}, {}, 0};
+                return *families.emplace(key, std::move(entry)).first->second;
+            }
             const CachedFace matched = matchedFace(match.get(), bold, italic);
             entry->primary =
                 openFace(matched.resolved.file, matched.resolved.index, matched.embolden, matched.oblique);
@@ -349,7 +347,9 @@ struct FontEngine::Impl
         if (it != sizes.end())
             return *it->second;
         auto entry = std::make_unique<SizedFont>();
-        if (em > 0)
+        if (em > 0 && !family.primary)
+            measureNominally(em, entry->lineMetrics);
+        else if (em > 0)
         {
             if (std::optional<GlyphLine> line = faceCache ? faceCache->lineMetrics(family.primaryFace, em)
                                                           : std::nullopt)
@@ -362,6 +362,16 @@ struct FontEngine::Impl
             }
         }
         return *sizes.emplace(key, std::move(entry)).first->second;
+    }
+
+    static void measureNominally(int em, GlyphLine& line)
+    {
+        line.metrics.ascent = int(std::lround(kNominalAscent * em));
+        line.metrics.descent = int(std::lround(kNominalDescent * em));
+        line.metrics.height = line.metrics.ascent + line.metrics.descent;
+        line.underlineThickness = line.strikeOutThickness = std::max(1, em / 16);
+        line.underlineOffset = std::max(1, em / 10);
+        line.strikeOutOffset = line.metrics.ascent / 3;
     }
 
     static void measureFace(LoadedFace& loaded, int em, GlyphLine& line)
@@ -411,6 +421,11 @@ struct FontEngine::Impl
         auto it = size.glyphs.find(c);
         if (it != size.glyphs.end())
             return it->second;
+        if (!family.primary)
+        {
+            const GlyphRef nominal{nullptr, c, 0, true, int(std::lround(kNominalAdvance * em))};
+            return size.glyphs.emplace(c, nominal).first->second;
+        }
         // The cache keeps advances only of characters the face has.
         if (std::optional<int> advance = faceCache ? faceCache->advance(family.primaryFace, em, c) : std::nullopt)
         {
@@ -601,6 +616,8 @@ GlyphLine FontEngine::renderLine(const Font& font, std::u16string_view text)
     std::lock_guard lock(m_mutex);
     Impl& engine = impl();
     FaceFamily& family = engine.family(font);
+    if (!family.primary)
+        throw NoFontError("no font is installed to draw the text in \"" + font.name + "\" with");
     SizedFont& size = engine.sized(family, em);
     GlyphLine line = size.lineMetrics;
     int pen = 0;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,21 @@ struct ResolvedFont
     std::string file;
     int index = 0; // face index within file
 };
+
+// No face to draw a font's text with: fontconfig finds no font installed at all. Such a font is
+// measured all the same, with the nominal proportions below, so that a document that only names
+// the font (SVG, a PDF that does not embed it) can still be made; only drawing its glyphs fails.
+class NoFontError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a font is measured with when no font is installed, in ems: ascent, descent and the advance
+// of every character, about those of a sans-serif text face.
+inline constexpr double kNominalAscent = 0.9;
+inline constexpr double kNominalDescent = 0.2;
+inline constexpr double kNominalAdvance = 0.55;
 
 // One rendered glyph: coverage 0..255, rows top to bottom, placed from the pen on the baseline.
 struct GlyphImage
@@ -59,7 +75,9 @@ struct GlyphLine
 // usWinDescent, else hhea) scaled to that em and rounded, and a line is ascent + descent high.
 // Characters the face lacks come from fontconfig's fallback face for them, else the face's
 // missing-glyph box; unpaired surrogates count as U+FFFD. A size of 0 points or less measures
-// and draws as nothing; ems above kMaxEmPixels are measured and drawn at kMaxEmPixels.
+// and draws as nothing; ems above kMaxEmPixels are measured and drawn at kMaxEmPixels. With no
+// font installed at all, a font resolves to its own name without a file and is measured with
+// the nominal proportions; renderLine then throws NoFontError.
 //
 // Nothing is opened before the first measurement or glyph: constructing the engine is free, so a
 // picture without text never pays for fontconfig's and FreeType's start-up. Resolved faces,
@@ -91,7 +109,7 @@ public:
     // Writes the advances measured since the face cache was read, for the next run.
     void saveFaceCache();
 
-    // Throws std::runtime_error when fontconfig or FreeType cannot start or no face is found.
+    // Throws std::runtime_error when fontconfig or FreeType cannot start.
     ResolvedFont resolve(const Font& font);
     FontMetrics fontMetrics(const Font& font);
     int textWidth(const Font& font, std::u16string_view text);

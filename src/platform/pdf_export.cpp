@@ -14,7 +14,8 @@ namespace {
 // Builds the document and serializes it into memory; false when the dialog was cancelled or the
 // export refused, before anything was built.
 bool buildDocument(printing::BaseReportLink& link, const std::string& fileName, PdfExportDialogs* dialogs,
-                   const pdf::PSPDFReportExportOptions* settings, pdf::VectorByteSink& sink)
+                   const pdf::PSPDFReportExportOptions* settings, pdf::VectorByteSink& sink,
+                   std::vector<std::string>* warnings = nullptr)
 {
     pdf::PSPDFReportExportProvider provider(link);
     provider.setOptions(settings ? *settings : pdf::pdfExportOptionsOf(link));
@@ -28,6 +29,11 @@ bool buildDocument(printing::BaseReportLink& link, const std::string& fileName, 
     if (!file.jpegEncoder())
         file.setJpegEncoder(std::make_shared<LibJpegEncoder>());
     provider.saveToStream(sink);
+    if (warnings)
+    {
+        const std::vector<std::string> said = file.warnings();
+        warnings->insert(warnings->end(), said.begin(), said.end());
+    }
     return true;
 }
 
@@ -44,10 +50,10 @@ bool exportToPDF(printing::BaseReportLink& link, const std::string& fileName, Pd
 }
 
 bool exportToPDF(printing::BaseReportLink& link, pdf::ByteSink& sink,
-                 const pdf::PSPDFReportExportOptions* settings)
+                 const pdf::PSPDFReportExportOptions* settings, std::vector<std::string>* warnings)
 {
     pdf::VectorByteSink document;
-    if (!buildDocument(link, std::string(), nullptr, settings, document))
+    if (!buildDocument(link, std::string(), nullptr, settings, document, warnings))
         return false;
     sink.write(document.bytes());
     return true;

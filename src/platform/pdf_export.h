@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brindle::pdf {
 class ByteSink;
@@ -41,9 +42,11 @@ bool exportToPDF(printing::BaseReportLink& link, const std::string& fileName,
                  const pdf::PSPDFReportExportOptions* settings = nullptr);
 
 // The same document written to sink (the tool's standard output); nothing goes to the sink
-// unless the whole document was built.
+// unless the whole document was built. When warnings is given, the document's warnings
+// (pdf::PSPDFFile::warnings) are appended to it.
 bool exportToPDF(printing::BaseReportLink& link, pdf::ByteSink& sink,
-                 const pdf::PSPDFReportExportOptions* settings = nullptr);
+                 const pdf::PSPDFReportExportOptions* settings = nullptr,
+                 std::vector<std::string>* warnings = nullptr);
 
 // The interactive export: the options dialog on the link's own options (with the Pages tab), the
 // file name, the file written, and opened afterwards when the options ask for it. Answers whether

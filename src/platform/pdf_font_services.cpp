@@ -99,6 +99,24 @@ bool hasTrueTypeOutlines(FT_Face face)
     return FT_IS_SFNT(face) && hasTable(face, TTAG_glyf) && hasTable(face, TTAG_loca);
 }
 
+// A font without a face, as the screen measures it when no font is installed: the nominal
+// proportions at an em of 1000.
+pdf::PSPDFOutlineTextMetrics nominalMetrics(const Font& font)
+{
+    pdf::PSPDFOutlineTextMetrics m;
+    m.ascent = int(std::lround(kNominalAscent * kEm));
+    m.descent = -int(std::lround(kNominalDescent * kEm));
+    m.cellHeight = m.ascent - m.descent;
+    m.internalLeading = m.cellHeight - int(kEm);
+    m.avgCharWidth = m.maxCharWidth = int(std::lround(kNominalAdvance * kEm));
+    m.fontBox = {0, m.descent, m.maxCharWidth, m.ascent};
+    m.firstChar = 0x20;
+    m.lastChar = 0xFF;
+    m.weight = (font.style & fsBold) ? 700 : 400;
+    m.widths.fill(m.avgCharWidth);
+    return m;
+}
+
 } // namespace
 
 struct FreeTypeFontServices::Impl
@@ -137,6 +155,8 @@ FreeTypeFontServices::Impl& FreeTypeFontServices::impl()
 pdf::PSPDFOutlineTextMetrics FreeTypeFontServices::outlineTextMetrics(const Font& font)
 {
     const ResolvedFont resolved = m_engine->resolve(font);
+    if (resolved.file.empty())
+        return nominalMetrics(font);
     std::lock_guard lock(m_mutex);
     FacePtr face = impl().open(resolved);
     const int unitsPerEm = face->units_per_EM;
@@ -201,6 +221,8 @@ pdf::PSPDFOutlineTextMetrics FreeTypeFontServices::outlineTextMetrics(const Font
 pdf::PSPDFFontProgram FreeTypeFontServices::trueTypeData(const Font& font)
 {
     const ResolvedFont resolved = m_engine->resolve(font);
+    if (resolved.file.empty())
+        return {};
     return m_programs.program(resolved.file, resolved.index, [&] { return readTrueTypeData(resolved); });
 }
 
@@ -253,13 +275,13 @@ std::vector<pdf::PSPDFCodePointBand> FreeTypeFontServices::characterMap(const st
         if (!hasTrueTypeOutlines(face.get()) || FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE) != 0)
             return {};
         FT_UInt glyph = 0;
-        for (FT_ULong c = FT_Get_First_Char(face.get(), &glyph); glyph != 0 && c <= 0xFFFF;
+        for (FT_ULong c = FT_Get_First_Char(face.get(), &glyph); glyph != 0;
              c = FT_Get_Next_Char(face.get(), c, &glyph))
         {
-            if (!bands.empty() && bands.back().second + 1 == long(c))
-                bands.back().second = char16_t(c);
+            if (!bands.empty() && bands.back().second + 1 == c)
+                bands.back().second = char32_t(c);
             else
-                bands.emplace_back(char16_t(c), char16_t(c));
+                bands.emplace_back(char32_t(c), char32_t(c));
         }
     }
     catch (const std::exception&)
@@ -293,6 +315,11 @@ std::vector<std::string> FreeTypeFontServices::installedFamilies()
             families.insert(reinterpret_cast<const char*>(family));
     }
     return std::vector<std::string>(families.begin(), families.end());
+}
+
+std::string FreeTypeFontServices::fontFile(const Font& font)
+{
+    return m_engine->resolve(font).file;
 }
 
 void installPdfFontServices()

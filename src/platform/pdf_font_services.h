@@ -26,6 +26,7 @@ public:
     pdf::PSPDFFontProgram trueTypeData(const Font& font) override;
     std::vector<pdf::PSPDFCodePointBand> characterMap(const std::string& familyName) override;
     std::vector<std::string> installedFamilies() override;
+    std::string fontFile(const Font& font) override;
 
 private:
     struct Impl;

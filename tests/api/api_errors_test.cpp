@@ -269,6 +269,7 @@ TEST(LibraryRanges, PdfOptionsAreCheckedBeforeTheDocumentIsMade)
         std::function<void(PdfOptions&)> change;
         ErrorCode code;
         std::string message;
+        std::string detail = {}; // when it matters
     } cases[] = {
         {[](PdfOptions& p) { p.jpegQuality = 101; }, ErrorCode::optionOutOfRange,
          "jpegQuality must be from 0 to 100"},
@@ -278,9 +279,22 @@ TEST(LibraryRanges, PdfOptionsAreCheckedBeforeTheDocumentIsMade)
          "permissions need encryption"},
         {[](PdfOptions& p) {
              p.encryption = PdfEncryption::rc4Key40;
-             p.ownerPassword = "\xE6\x97\xA5"; // not in code page 1252
+             p.ownerPassword = "\xE6\x97\xA5"; // not in PDFDocEncoding
          },
-         ErrorCode::optionOutOfRange, "ownerPassword has characters a PDF password cannot hold"},
+         ErrorCode::optionOutOfRange, "ownerPassword has a character a PDF password cannot hold",
+         "the character at position 1 is not in PDFDocEncoding, the character set of PDF passwords"},
+        {[](PdfOptions& p) {
+             p.encryption = PdfEncryption::rc4Key128;
+             p.userPassword = std::string("\xE2\x82\xAC\xF0\x9F\x98\x80x\0y", 10);
+         },
+         ErrorCode::optionOutOfRange, "userPassword has a character a PDF password cannot hold",
+         "the character at position 2 is not in PDFDocEncoding, the character set of PDF passwords"},
+        {[](PdfOptions& p) {
+             p.encryption = PdfEncryption::rc4Key128;
+             p.userPassword = std::string("\xE2\x82\xACx\0y", 6);
+         },
+         ErrorCode::optionOutOfRange, "userPassword has a character a PDF password cannot hold",
+         "the character at position 3 is a control character, which no password field takes"},
         {[](PdfOptions& p) { p.author = "\xFF"; }, ErrorCode::invalidUtf8, "the author is not valid UTF-8"},
     };
     for (const auto& c : cases)
@@ -291,6 +305,10 @@ TEST(LibraryRanges, PdfOptionsAreCheckedBeforeTheDocumentIsMade)
         ASSERT_TRUE(error) << c.message;
         EXPECT_EQ(error->code, c.code);
         EXPECT_EQ(error->message, c.message);
+        if (!c.detail.empty())
+        {
+            EXPECT_EQ(error->detail, c.detail);
+        }
         const Result<std::vector<std::uint8_t>> document = encodePdf("Hello", Options{}, pdf);
         ASSERT_FALSE(document);
         EXPECT_EQ(document.error().message, c.message);

@@ -289,5 +289,25 @@ TEST(Library, EncryptsAPdfWithThePasswordsGiven)
     EXPECT_EQ(decode(*page), "Locked");
 }
 
+// What a document lacks of what was asked for comes with it: here the characters a simple font's
+// code page has no byte for.
+TEST(Library, APdfComesWithItsWarnings)
+{
+    Options options;
+    options.showText = true;
+    PdfOptions simple;
+    simple.cidFonts = false;
+    const Result<std::vector<std::uint8_t>> document = encodePdf("\xE6\xBC\xA2 ok", options, simple);
+    ASSERT_TRUE(document) << document.error().message;
+    ASSERT_EQ(document.warnings().size(), 1u);
+    EXPECT_NE(document.warnings()[0].find("has no \xE6\xBC\xA2:"), std::string::npos)
+        << document.warnings()[0];
+    EXPECT_TRUE(encodePdf("\xE6\xBC\xA2 ok", options).warnings().empty());
+    const std::vector<Result<std::vector<std::uint8_t>>> many =
+        encodeMany({"ok", "\xE6\xBC\xA2"}, options, FileFormat::pdf, simple, 2);
+    EXPECT_TRUE(many[0].warnings().empty());
+    EXPECT_EQ(many[1].warnings(), document.warnings());
+}
+
 } // namespace
 } // namespace brindle::apitest

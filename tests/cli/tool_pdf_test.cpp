@@ -143,6 +143,220 @@ TEST_F(ToolPdf, ReadersGetTheInformationFontsAndText)
     EXPECT_NE(plain.find(" no  no "), std::string::npos) << plain; // neither embedded nor subset
 }
 
+// pdftotext's text of a document, without the spaces and line ends it lays the text out with.
+std::string extractedText(const fs::path& pdf)
+{
+    std::string text = runCommand("pdftotext " + quoted(pdf) + " -").output;
+    std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    return text;
+}
+
+// Each character is one glyph of the font that has it, also beyond the Basic Multilingual Plane
+// and where the text's font lacks it: an emoji DejaVu Sans has, one only Symbola has, Hangul and
+// Han from WenQuanYi Micro Hei (scripts/install-deps installs them).
+TEST_F(ToolPdf, EveryCharacterIsExtractedWhole)
+{
+    const char* texts[] = {"Hi \U0001F600 ok", "Go \U0001F680 now", "\uD55C\uAD6D\uC5B4 \uD14D\uC2A4\uD2B8",
+                           "\u6F22\u5B57\u304B\u306A\u30AB\u30CA\uD55C\uAD6D\uC5B4"};
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        const fs::path file = dir / "text.pdf";
+        ASSERT_EQ(tool({"-s", "qrcode", "--text", "-o", file.string(), text}), exitWritten) << err.str();
+        EXPECT_EQ(err.str(), "");
+        std::string expected = text;
+        std::erase(expected, ' ');
+        EXPECT_EQ(extractedText(file), expected);
+        const std::string fonts = runCommand("pdffonts " + quoted(file)).output;
+        EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts; // every font embedded
+    }
+}
+
+// With --no-cid-fonts a character the code page lacks is written as "?", and the tool says which.
+TEST_F(ToolPdf, SimpleFontsSayWhatTheyCannotShow)
+{
+    const fs::path file = dir / "simple.pdf";
+    ASSERT_EQ(tool({"--no-cid-fonts", "--text", "-o", file.string(), "Caf\u00E9 \u6F22\U0001F600"}),
+              exitWritten)
+        << err.str();
+    EXPECT_EQ(err.str(), "brindleqr: warning: code page 1252 of the simple font \"Tahoma\" has no \u6F22, "
+                         "\U0001F600: the document shows \"?\" for them, where a composite font would not\n");
+    EXPECT_EQ(extractedText(file), "Caf\u00E9??");
+}
+
+// The tool as a program of its own over a private font configuration whose only fonts are those
+// given, standing in for Tahoma, the face the text is drawn in: fontconfig reads its
+// configuration once in a process.
+class PrivateFonts
+{
+public:
+    // font file name and content
+    explicit PrivateFonts(const std::vector<std::pair<std::string, std::string>>& fonts)
+    {
+        fs::create_directories(m_root.file("fonts"));
+        for (const auto& [name, bytes] : fonts)
+            m_root.write("fonts/" + name, bytes);
+        m_root.write("fonts.conf",
+                     "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                     "<fontconfig>\n  <dir>" +
+                         m_root.file("fonts").string() + "</dir>\n  <cachedir>" +
+                         m_root.file("fccache").string() +
+                         "</cachedir>\n  <alias><family>Tahoma</family><prefer><family>DejaVu "
+                         "Sans</family></prefer></alias>\n</fontconfig>\n");
+    }
+
+    fs::path fontFile(const std::string& name) const { return m_root.file("fonts") / name; }
+
+    // The exit status; what the program said on standard error in errors.
+    int run(std::vector<std::string> args, std::string& errors) const
+    {
+        testing::Launch launch;
+        launch.args = std::move(args);
+        launch.standardError = m_root.file("stderr").string();
+        launch.environment = {"FONTCONFIG_FILE=" + m_root.file("fonts.conf").string(),
+                              "HOME=" + m_root.file("home").string(),
+                              "XDG_CACHE_HOME=" + m_root.file("cache").string(),
+                              "XDG_CONFIG_HOME",
+                              "XDG_DATA_HOME",
+                              "BRINDLEQR_NO_FONT_CACHE=1"};
+        const int status = testing::exitStatusOf(launch);
+        errors = readFile(m_root.file("stderr"));
+        return status;
+    }
+
+private:
+    testing::TempDir m_root;
+};
+
+const fs::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+uint32_t bigEndian32(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+}
+
+// The offset of the record of a table in the table directory of a TrueType file.
+size_t tableRecord(const std::string& font, const std::string& tag)
+{
+    const size_t count = size_t(uint8_t(font[4])) << 8 | uint8_t(font[5]);
+    for (size_t record = 12; record < 12 + 16 * count; record += 16)
+        if (font.compare(record, 4, tag) == 0)
+            return record;
+    throw std::runtime_error("no " + tag + " table");
+}
+
+// DejaVu Sans with its loca table cut to half its length, which FreeType reads as a face of fewer
+// glyphs.
+std::string withHalfLoca(std::string font)
+{
+    const size_t record = tableRecord(font, "loca");
+    const uint32_t length = bigEndian32(font, record + 12) / 2;
+    for (size_t i = 0; i < 4; ++i)
+        font[record + 12 + i] = char(length >> (24 - 8 * i));
+    return font;
+}
+
+// DejaVu Sans with another fsType in its OS/2 table; FreeType does not check the table's check sum.
+std::string withFsType(std::string font, uint16_t fsType)
+{
+    const size_t os2 = bigEndian32(font, tableRecord(font, "OS/2") + 8);
+    font[os2 + 8] = char(fsType >> 8);
+    font[os2 + 9] = char(fsType);
+    return font;
+}
+
+// A font file that cannot be embedded leaves its font only named, with a warning naming the file
+// and why, and the document is written all the same; so when no font is installed at all, when
+// an SVG too only names the family, while a picture cannot draw its text.
+TEST(ToolPdfFonts, AFontThatCannotBeEmbeddedIsNamedWithAWarning)
+{
+    const std::string dejaVu = readFile(kDejaVuSans);
+    const struct
+    {
+        const char* name;
+        std::string font; // empty: none installed
+        std::string why;
+    } cases[] = {
+        {"damaged", withHalfLoca(dejaVu),
+         "is damaged (loca table is 12508 bytes, too short for the 6253 glyphs maxp counts)"},
+        {"restricted licence", withFsType(dejaVu, 0x0002),
+         "forbids embedding it (OS/2 fsType 2: Restricted License embedding)"},
+        {"bitmaps only", withFsType(dejaVu, 0x0200),
+         "forbids embedding it (OS/2 fsType 512: Bitmap embedding only)"},
+        {"none installed", "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PrivateFonts fonts(
+            c.font.empty() ? std::vector<std::pair<std::string, std::string>>{}
+                           : std::vector<std::pair<std::string, std::string>>{{"DejaVuSans.ttf", c.font}});
+        const std::string warning =
+            "brindleqr: warning: " +
+            (c.font.empty()
+                 ? std::string("no font file is installed for \"Tahoma\"")
+                 : (c.why.starts_with("forbids") ? "the licence of the font file '" : "the font file '") +
+                       fonts.fontFile("DejaVuSans.ttf").string() + "' " + c.why) +
+            ": the document names the font \"Tahoma\" without embedding it, and readers show its text in a "
+            "font "
+            "of their own\n";
+        testing::TempDir out;
+        for (const char* kind : {"--cid-fonts", "--no-cid-fonts"})
+        {
+            SCOPED_TRACE(kind);
+            std::vector<std::string> args{"-s", "code128", "-o", out.file("label.pdf").string(), "Hi there"};
+            if (std::string(kind) == "--no-cid-fonts")
+                args.push_back(kind);
+            std::string errors;
+            ASSERT_EQ(fonts.run(args, errors), 0) << errors;
+            EXPECT_EQ(errors, warning);
+            const std::string listed = runCommand("pdffonts " + quoted(out.file("label.pdf"))).output;
+            EXPECT_NE(listed.find(
+                          "Tahoma                               TrueType          WinAnsi          no  no "),
+                      std::string::npos)
+                << listed;
+            EXPECT_EQ(extractedText(out.file("label.pdf")), "Hithere");
+            EXPECT_EQ(runCommand("qpdf --check " + quoted(out.file("label.pdf"))).exitCode, 0);
+        }
+        std::string errors;
+        EXPECT_EQ(fonts.run({"-s", "code128", "-o", out.file("label.svg").string(), "Hi there"}, errors), 0)
+            << errors;
+        EXPECT_EQ(errors, "");
+        const std::string family = c.font.empty() ? "Tahoma" : "DejaVu Sans";
+        EXPECT_NE(readFile(out.file("label.svg")).find("font-family=\"'" + family + "'\""),
+                  std::string::npos);
+        if (c.font.empty())
+        {
+            EXPECT_EQ(fonts.run({"-s", "code128", "-o", out.file("label.png").string(), "Hi there"}, errors),
+                      int(exitCannotWrite));
+            EXPECT_EQ(errors,
+                      "brindleqr: no font is installed to draw the text in \"Tahoma\" with\n"
+                      "brindleqr: install a font (on Debian fonts-dejavu-core), or leave the text out\n");
+            EXPECT_FALSE(fs::exists(out.file("label.png")));
+        }
+        else
+            EXPECT_EQ(fonts.run({"-s", "code128", "-o", out.file("label.png").string(), "Hi there"}, errors),
+                      0)
+                << errors;
+    }
+}
+
+// A character no installed font has is drawn with glyph 0, the empty box, which stands for
+// every such character: it is left out of the text a reader copies rather than read as one of
+// them. With DejaVu Sans alone, Han and Hangul have no font.
+TEST(ToolPdfFonts, CharactersNoFontHasAreNeverExtractedAsEachOther)
+{
+    const PrivateFonts fonts({{"DejaVuSans.ttf", readFile(kDejaVuSans)}});
+    testing::TempDir out;
+    std::string errors;
+    ASSERT_EQ(fonts.run({"--text", "-o", out.file("mixed.pdf").string(), "Ab\u6F22\u5B57\uD55C\uAD6D\uC5B4c"},
+                        errors),
+              0)
+        << errors;
+    EXPECT_EQ(extractedText(out.file("mixed.pdf")), "Abc");
+}
+
 TEST_F(ToolPdf, EncryptionKeepsThePermissionsAndAsksForTheUserPassword)
 {
     const fs::path user = temp.write("user.txt", "Üser pass\r\nsecond line ignored\n");
@@ -160,12 +374,100 @@ TEST_F(ToolPdf, EncryptionKeepsThePermissionsAndAsksForTheUserPassword)
     EXPECT_NE(shown.output.find("extract for any purpose: allowed"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("modify anything: not allowed"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("print high resolution: not allowed"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("extract for accessibility: allowed"), std::string::npos) << shown.output;
     EXPECT_EQ(runCommand("qpdf --password=boss --check " + quoted(file)).exitCode, 0);
 
     ASSERT_EQ(tool({"-o", file.string(), "--encrypt", "40", "Open"}), exitWritten) << err.str();
     const auto open = runCommand("qpdf --show-encryption " + quoted(file));
     EXPECT_NE(open.output.find("R = 2"), std::string::npos) << open.output;
     EXPECT_NE(open.output.find("modify anything: allowed"), std::string::npos) << open.output;
+}
+
+// Passwords whose characters differ between PDFDocEncoding and Windows-1252 (the euro sign, the
+// trade mark, the en dash) open in mupdf and poppler too, as the user and as the owner. mutool
+// takes the password as UTF-8 and encodes it itself; pdftoppm takes the bytes as they are, so
+// it gets them in PDFDocEncoding (ISO 32000-1, table D.2), as a viewer would pass them.
+TEST_F(ToolPdf, PasswordsOpenTheDocumentInMupdfAndPoppler)
+{
+    const struct
+    {
+        const char* password;
+        const char* pdfDocBytes;
+    } cases[] = {
+        {"\u20ACuro", "\xA0uro"},
+        {"Brand\u2122", "Brand\x92"},
+        {"a\u2013b", "a\x85"
+                     "b"},
+        {"caf\u00E9", "caf\xE9"},
+        {"plain ascii", "plain ascii"},
+    };
+    for (const char* bits : {"40", "128"})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.password) + " " + bits);
+            const fs::path user = temp.write("user.txt", std::string(c.password) + "\n");
+            const fs::path owner = temp.write("owner.txt", std::string(c.password) + " owner\n");
+            const fs::path file = dir / "locked.pdf";
+            ASSERT_EQ(tool({"-o", file.string(), "--encrypt", bits, "--user-password-file", user.string(),
+                            "--owner-password-file", owner.string(), "Locked"}),
+                      exitWritten)
+                << err.str();
+            const std::string userBytes = c.pdfDocBytes;
+            const std::string ownerBytes = userBytes + " owner";
+            const auto opens = [](const std::string& command) { return runCommand(command).exitCode == 0; };
+            const std::string mutool = "mutool draw -o /dev/null -p ";
+            const std::string pdftoppm = "pdftoppm -r 10 -singlefile ";
+            const std::string picture = " " + quoted(dir / "page");
+            EXPECT_TRUE(opens(mutool + quoted(fs::path(c.password)) + " " + quoted(file))) << "mutool, user";
+            EXPECT_TRUE(
+                opens(mutool + quoted(fs::path(std::string(c.password) + " owner")) + " " + quoted(file)))
+                << "mutool, owner";
+            EXPECT_TRUE(
+                opens(pdftoppm + "-upw " + quoted(fs::path(userBytes)) + " " + quoted(file) + picture))
+                << "pdftoppm, user";
+            EXPECT_TRUE(
+                opens(pdftoppm + "-opw " + quoted(fs::path(ownerBytes)) + " " + quoted(file) + picture))
+                << "pdftoppm, owner";
+            EXPECT_FALSE(opens(mutool + "wrong " + quoted(file)));
+            if (std::string(bits) == "128")
+            {
+                // Every permission, as none was limited: screen readers and forms too.
+                const auto shown = runCommand("qpdf --password=" + quoted(fs::path(c.password)) +
+                                              " --show-encryption " + quoted(file));
+                EXPECT_NE(shown.output.find("P = -4\n"), std::string::npos) << shown.output;
+                EXPECT_NE(shown.output.find("extract for accessibility: allowed"), std::string::npos);
+                EXPECT_NE(shown.output.find("modify forms: allowed"), std::string::npos);
+            }
+        }
+}
+
+TEST_F(ToolPdf, PasswordsWithCharactersOutsidePdfDocEncodingAreRefused)
+{
+    const struct
+    {
+        std::string password;
+        const char* detail;
+    } cases[] = {
+        {"\u5BC6\u7801",
+         "the character at position 1 is not in PDFDocEncoding, the character set of PDF passwords"},
+        {"\u20AC\U0001F600x",
+         "the character at position 2 is not in PDFDocEncoding, the character set of PDF passwords"},
+        {std::string("ab\0c", 4),
+         "the character at position 3 is a control character, which no password field takes"},
+        {"tab\there", "the character at position 4 is a control character, which no password field takes"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.detail);
+        const fs::path user = temp.write("user.txt", c.password + "\n");
+        EXPECT_EQ(tool({"-o", (dir / "x.pdf").string(), "--encrypt", "128", "--user-password-file",
+                        user.string(), "Text"}),
+                  exitBadOption);
+        EXPECT_EQ(err.str(), "brindleqr: the user password from '" + user.string() +
+                                 "' has a character a PDF password cannot hold\nbrindleqr: " + c.detail +
+                                 "\n");
+        EXPECT_FALSE(fs::exists(dir / "x.pdf"));
+    }
 }
 
 TEST_F(ToolPdf, PasswordsOnTheCommandLineAreRefusedPointingAtTheFiles)

@@ -44,14 +44,28 @@ TEST(PdfCodePageTest, TextBecomesTheCodePagesBytes)
         {u"\u1EBF", 1258, {0xEA, 0xEC}},
         {u"\u3042", 932, {0x82, 0xA0}},
         {u"\uAC00", 949, {0xB0, 0xA1}},
-        // A character the code page lacks is "?", and the text goes on.
+        // A character the code page lacks is "?", and the text goes on; a surrogate pair is one
+        // character, half of one is one too.
         {u"a\u0416b", 1252, {'a', '?', 'b'}},
-        {u"\U0001F600x", 1252, {'?', '?', 'x'}},
+        {u"\U0001F600x", 1252, {'?', 'x'}},
+        {u"\U0001F600x\xD800", 1251, {'?', 'x', '?'}},
         {u"\uF041\u0142", kSymbolCodePage, {0x41, 0x42}},
         {u"", 1251, {}},
     };
     for (const EncodeCase& c : cases)
         EXPECT_EQ(encodeToCodePage(c.text, c.codePage), c.bytes) << c.codePage;
+}
+
+TEST(PdfCodePageTest, TheCharactersShownAsAQuestionMarkAreTold)
+{
+    for (int codePage : {1252, 1251})
+    {
+        std::vector<char32_t> lost;
+        encodeToCodePage(u"a\u6F22\U0001F600?\xDC00"
+                         u"b",
+                         codePage, &lost);
+        EXPECT_EQ(lost, (std::vector<char32_t>{U'\u6F22', U'\U0001F600', 0xDC00})) << codePage;
+    }
 }
 
 TEST(PdfCodePageTest, TablesGiveTheCharacterOfEachByte)

@@ -1,4 +1,5 @@
 #include "pdf_font_test_support.h"
+#include "ttf_test_support.h"
 
 #include "pdf/pdf_cid_font.h"
 #include "pdf/pdf_exception.h"
@@ -326,14 +327,42 @@ TEST_F(PdfFontTest, CompositeFontObjectsAreWrittenExactly)
 
 TEST_F(PdfFontTest, EachGlyphIsMappedAndMeasuredOnce)
 {
-    // Two characters no face has both become glyph 0: one width, one mapping, the first code.
-    show(screenFont("DejaVu Sans"), u"\uE000\uE001\uE000");
-    EXPECT_NE(contentOf(page).find(crlfLines({"<0000> Tj", "<0000> Tj", "<0000> Tj", "ET"})),
+    // Two characters no face has both become glyph 0: one width, and no mapping, so that neither
+    // is read back as the other.
+    show(screenFont("DejaVu Sans"), u"\uE000A\uE001\uE000A");
+    EXPECT_NE(contentOf(page).find(
+                  crlfLines({"<0000> Tj", "<0024> Tj", "<0000> Tj", "<0000> Tj", "<0024> Tj", "ET"})),
               std::string::npos);
     const std::string saved = test::saveToString(file);
-    EXPECT_NE(objectBody(saved, 5).find(crlfLines({"/W [", "0 [600]", "]"})), std::string::npos);
-    EXPECT_NE(objectBody(saved, 9).find(crlfLines({"1 beginbfchar", "<0000> <E000>", "endbfchar"})),
+    EXPECT_NE(objectBody(saved, 5).find(crlfLines({"/W [", "0 [600]", "36 [684]", "]"})), std::string::npos);
+    EXPECT_NE(objectBody(saved, 9).find(
+                  crlfLines({"endcodespacerange", "1 beginbfchar", "<0024> <0041>", "endbfchar", "endcmap"})),
               std::string::npos);
+}
+
+TEST_F(PdfFontTest, ACharacterBeyondTheBasicPlaneIsOneGlyph)
+{
+    // U+1F600 is glyph 5857 of DejaVu Sans (16E1 hex), advance 2135 of 2048.
+    PSPDFCustomFont* font = show(screenFont("DejaVu Sans"), u"a\U0001F600b");
+    EXPECT_NE(contentOf(page).find("<004416E10045> Tj"), std::string::npos) << contentOf(page);
+    EXPECT_EQ(font->textWidth(u"\U0001F600"), 1042);
+    EXPECT_DOUBLE_EQ(page->content().textWidth(u"\U0001F600"), 1042 * 12 / 1000.0);
+    const std::string saved = test::saveToString(file);
+    EXPECT_NE(objectBody(saved, 9).find(crlfLines({"<16E1> <D83DDE00>"})), std::string::npos)
+        << objectBody(saved, 9);
+
+    // One the face lacks comes from a face that has it, whole.
+    services->programs["Symbola"] = fontBytes(test::kSymbolaPath);
+    services->families = {"Symbola"};
+    page->content().textOut(0, 0, u"\U0001F680");
+    const PSPDFCustomFont* fallback = file.getFontList().item(1);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->familyName(), "Symbola");
+    const auto& cached = dynamic_cast<const PSPDFCIDFont&>(*fallback).charCache().items();
+    ASSERT_EQ(cached.size(), 1u);
+    EXPECT_EQ(cached[0].first, U'\U0001F680');
+    EXPECT_NE(cached[0].second, 0);
+    EXPECT_NE(test::saveToString(file).find("> <D83DDE80>\r\n"), std::string::npos);
 }
 
 TEST_F(PdfFontTest, LargeToUnicodeMapsComeInBlocksOfAHundred)
@@ -385,8 +414,9 @@ TEST_F(PdfFontTest, MissingCharactersSwitchToAFallbackFaceAndBack)
     EXPECT_NE(saved.find("/BaseFont /BRNDQR+DejaVu#20Sans,Bold\r\n"), std::string::npos);
 }
 
-// A copy of the program whose OS/2 family class is changed, its table check sum kept right.
-std::vector<uint8_t> withFamilyClass(std::vector<uint8_t> program, uint8_t familyClass)
+// A copy of the program with a 16-bit field of its OS/2 table changed, the table's check sum
+// kept right.
+std::vector<uint8_t> withOS2Field(std::vector<uint8_t> program, size_t at, uint16_t value)
 {
     auto u32 = [&](size_t at) {
         return uint32_t(program[at]) << 24 | uint32_t(program[at + 1]) << 16 |
@@ -398,8 +428,8 @@ std::vector<uint8_t> withFamilyClass(std::vector<uint8_t> program, uint8_t famil
         if (std::string(program.begin() + long(record), program.begin() + long(record) + 4) != "OS/2")
             continue;
         const size_t offset = u32(record + 8), length = u32(record + 12);
-        program[offset + 30] = familyClass; // sFamilyClass, high byte: the class
-        program[offset + 31] = 0;
+        program[offset + at] = uint8_t(value >> 8);
+        program[offset + at + 1] = uint8_t(value);
         uint32_t sum = 0;
         for (size_t at = offset; at < offset + length; at += 4)
         {
@@ -422,10 +452,11 @@ size_t embeddedProgramSize(const std::string& saved)
 
 TEST_F(PdfFontTest, FamilyClassFiveIsEmbeddedWholeOthersAsSubsets)
 {
-    services->programs["Slab Face"] = withFamilyClass(dejaVu, 5);
+    // sFamilyClass: the class in the high byte.
+    services->programs["Slab Face"] = withOS2Field(dejaVu, 30, 5 << 8);
     show(screenFont("Slab Face"), u"Hi");
     const std::string slab = test::saveToString(file);
-    EXPECT_EQ(embeddedProgramSize(slab), PSTTFFile(withFamilyClass(dejaVu, 5)).write().size());
+    EXPECT_EQ(embeddedProgramSize(slab), PSTTFFile(withOS2Field(dejaVu, 30, 5 << 8)).write().size());
 
     PSPDFFile other;
     other.addPage()->content().selectFont(other.addFont(screenFont("DejaVu Sans")));
@@ -462,11 +493,131 @@ TEST_F(PdfFontTest, TextWithoutASelectedFontIsRefused)
     EXPECT_TRUE(contentOf(page).empty());
 }
 
-TEST_F(PdfFontTest, ADamagedFontProgramIsTheExportsError)
+// A copy of DejaVu Sans whose loca table is cut to half its length: FreeType reads it (as a
+// face of fewer glyphs), and the font's own check refuses it.
+std::vector<uint8_t> withHalfLoca(std::vector<uint8_t> program)
 {
-    services->programs["Broken"] = std::vector<uint8_t>(dejaVu.begin(), dejaVu.begin() + 300);
-    EXPECT_THROW(file.addFont(screenFont("Broken")), PSPDFException);
-    EXPECT_EQ(file.getFontList().count(), 0);
+    const size_t tables = size_t(program[4]) << 8 | program[5];
+    for (size_t record = 12; record < 12 + 16 * tables; record += 16)
+    {
+        if (std::string(program.begin() + long(record), program.begin() + long(record) + 4) != "loca")
+            continue;
+        test::putBe32(program, record + 12, test::be32(program, record + 12) / 2);
+    }
+    return program;
+}
+
+TEST_F(PdfFontTest, AFontThatMayNotBeEmbeddedIsNamedWithAWarning)
+{
+    const struct
+    {
+        const char* face;
+        std::vector<uint8_t> program;
+        const char* why;
+    } cases[] = {
+        {"Cut Short", std::vector<uint8_t>(dejaVu.begin(), dejaVu.begin() + 300),
+         "the font file '/fonts/Cut Short.ttf' is damaged (table directory"},
+        {"Half Loca", withHalfLoca(dejaVu),
+         "the font file '/fonts/Half Loca.ttf' is damaged (loca table is 12508 bytes, too short for the 6253 "
+         "glyphs maxp counts)"},
+        {"Restricted", withOS2Field(dejaVu, 8, 0x0002),
+         "the licence of the font file '/fonts/Restricted.ttf' forbids embedding it (OS/2 fsType 2: "
+         "Restricted "
+         "License embedding)"},
+        {"Bitmaps Only", withOS2Field(dejaVu, 8, 0x0208),
+         "the licence of the font file '/fonts/Bitmaps Only.ttf' forbids embedding it (OS/2 fsType 520: "
+         "Bitmap "
+         "embedding only)"},
+        {"Not Installed", {}, "no font file is installed for \"Not Installed\""},
+    };
+    for (bool composite : {true, false})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.face) + (composite ? " composite" : " simple"));
+            PSPDFFile document;
+            document.setUseCIDFonts(composite);
+            if (!c.program.empty())
+                services->programs[c.face] = c.program;
+            PSPDFCustomFont* font = document.addFont(screenFont(c.face));
+            EXPECT_EQ(dynamic_cast<PSPDFTrueTypeFont*>(font) != nullptr, true);
+            EXPECT_FALSE(font->embed());
+            EXPECT_TRUE(document.warnings().empty()) << "no text uses the font yet";
+            PSPDFPage* shown = document.addPage();
+            shown->content().selectFont(font);
+            shown->content().textOut(0, 0, u"Hi");
+            ASSERT_EQ(document.warnings().size(), 1u);
+            EXPECT_EQ(document.warnings()[0].rfind(c.why, 0), 0u) << document.warnings()[0];
+            EXPECT_NE(document.warnings()[0].find("the document names the font \"" + std::string(c.face) +
+                                                  "\" without embedding it"),
+                      std::string::npos)
+                << document.warnings()[0];
+            const std::string saved = test::saveToString(document);
+            EXPECT_EQ(saved.find("/FontFile2"), std::string::npos);
+            EXPECT_NE(saved.find("/Subtype /TrueType"), std::string::npos);
+        }
+
+    // Licence bits that allow embedding: Preview & Print and Editable win over Restricted License.
+    for (uint16_t fsType : {0x0000, 0x0004, 0x0006, 0x0008, 0x000A, 0x0100})
+    {
+        SCOPED_TRACE(fsType);
+        PSPDFFile document;
+        services->programs["Licensed"] = withOS2Field(dejaVu, 8, fsType);
+        EXPECT_TRUE(document.addFont(screenFont("Licensed"))->embed());
+    }
+}
+
+// Makes the first composite glyph of the program its own only component; answers a character
+// that shows it.
+char16_t makeFirstCompositeGlyphUseItself(std::vector<uint8_t>& program)
+{
+    const std::vector<uint32_t> loca = test::locaOffsets(program);
+    const size_t glyf = test::sfntRecord(program, "glyf")->offset;
+    const PSTTFFile font(program);
+    for (size_t glyph = 0; glyph + 1 < loca.size(); ++glyph)
+    {
+        const size_t at = glyf + loca[glyph];
+        if (loca[glyph + 1] - loca[glyph] < 16 || int16_t(test::be16(program, at)) >= 0)
+            continue;
+        for (char32_t c = 0x20; c < 0xFFFF; ++c)
+        {
+            if (font.glyphIndex(c) != glyph)
+                continue;
+            test::putBe16(program, at + 10, test::be16(program, at + 10) & ~0x0020u); // no more components
+            test::putBe16(program, at + 12, uint16_t(glyph));
+            return char16_t(c);
+        }
+    }
+    throw std::runtime_error("no composite glyph with a character");
+}
+
+TEST_F(PdfFontTest, ADamagedGlyphKeepsTheFontFromBeingEmbedded)
+{
+    // A composite glyph that contains itself would fail the subset as the document is saved, long
+    // after the page was drawn in the font.
+    std::vector<uint8_t> program = dejaVu;
+    const char16_t looping = makeFirstCompositeGlyphUseItself(program);
+    services->programs["Looping"] = program;
+    PSPDFCustomFont* font = show(screenFont("Looping"), std::u16string(u"H") + looping);
+    EXPECT_FALSE(font->embed());
+    ASSERT_EQ(file.warnings().size(), 1u);
+    EXPECT_NE(file.warnings()[0].find("is damaged (glyf table glyph"), std::string::npos)
+        << file.warnings()[0];
+    EXPECT_NO_THROW(test::saveToString(file));
+}
+
+TEST_F(PdfFontTest, ASimpleFontWarnsOfTheCharactersItShowsAsQuestionMarks)
+{
+    file.setUseCIDFonts(false);
+    show(screenFont("DejaVu Sans"), u"a\u6F22\U0001F600b\u6F22");
+    EXPECT_NE(contentOf(page).find("(a??b?) Tj"), std::string::npos) << contentOf(page);
+    ASSERT_EQ(file.warnings().size(), 1u);
+    EXPECT_EQ(file.warnings()[0],
+              "code page 1252 of the simple font \"DejaVu Sans\" has no \u6F22, \U0001F600: "
+              "the document shows \"?\" for them, where a composite font would not");
+    // Lone surrogates and control characters are named by their code.
+    show(screenFont("DejaVu Sans", fsNone, fcsRussian), u"\xD800\u00E9");
+    EXPECT_EQ(file.warnings()[1], "code page 1251 of the simple font \"DejaVu Sans\" has no U+D800, \u00E9: "
+                                  "the document shows \"?\" for them, where a composite font would not");
 }
 
 } // namespace

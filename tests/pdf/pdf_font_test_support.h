@@ -14,10 +14,12 @@
 
 namespace brindle::pdf::test {
 
-// Installed by scripts/install-deps (fonts-dejavu-core, fonts-lohit-taml).
+// Installed by scripts/install-deps (fonts-dejavu-core, fonts-lohit-taml, fonts-symbola).
 inline const char* const kDejaVuSansPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // A face with Tamil, which DejaVu Sans lacks, and no Latin letters.
 inline const char* const kLohitTamilPath = "/usr/share/fonts/truetype/lohit-tamil/Lohit-Tamil.ttf";
+// A face with symbols beyond the Basic Multilingual Plane that DejaVu Sans lacks (fonts-symbola).
+inline const char* const kSymbolaPath = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
 
 inline std::vector<uint8_t> fontBytes(const char* path)
 {
@@ -80,6 +82,10 @@ public:
                                     : PSTTFFile(it->second).coveredBands();
     }
     std::vector<std::string> installedFamilies() override { return families; }
+    std::string fontFile(const Font& font) override
+    {
+        return programs.count(font.name) ? "/fonts/" + font.name + ".ttf" : std::string();
+    }
 };
 
 inline std::string crlfLines(std::initializer_list<std::string_view> lines)

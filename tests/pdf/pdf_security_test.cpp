@@ -81,15 +81,23 @@ TEST_P(PdfPermissionTest, PFollowsTheAllowedActions)
     const auto shown = runCommand("qpdf --show-encryption " + quoted(path));
     EXPECT_EQ(shown.exitCode, 0) << shown.output;
     EXPECT_NE(shown.output.find("P = " + p + "\n"), std::string::npos) << shown.output;
+    // Whatever else is refused, screen readers may read a 128-bit document (a 40-bit one has no
+    // such permission).
+    if (c.keyLength == pekl128)
+        EXPECT_NE(shown.output.find("extract for accessibility: allowed"), std::string::npos) << shown.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, PdfPermissionTest,
     ::testing::Values(PermissionCase{pekl40, PSPDFDocumentActions::all(), -4},
                       PermissionCase{pekl40, {}, -64},
-                      PermissionCase{pekl128, PSPDFDocumentActions::all(), -772},
-                      PermissionCase{pekl128, {}, -3904},
-                      PermissionCase{pekl128, {pdaPrint, pdaPrintHighResolution}, -3904 + 4 + 2048},
+                      // 128-bit keys always allow extraction for accessibility (512), and filling in
+                      // forms (256) with editing or commenting.
+                      PermissionCase{pekl128, PSPDFDocumentActions::all(), -4},
+                      PermissionCase{pekl128, {}, -3904 + 512},
+                      PermissionCase{pekl128, {pdaPrint, pdaPrintHighResolution}, -3904 + 512 + 4 + 2048},
+                      PermissionCase{pekl128, {pdaContentEdit}, -3904 + 512 + 8 + 256},
+                      PermissionCase{pekl128, {pdaComment, pdaContentCopy}, -3904 + 512 + 32 + 16 + 256},
                       // 40-bit keys know only the four basic permissions.
                       PermissionCase{pekl40, {pdaDocumentAssemble, pdaPrintHighResolution}, -64},
                       PermissionCase{pekl40, {pdaContentCopy, pdaComment}, -64 + 16 + 32}));
@@ -166,26 +174,47 @@ TEST_P(PdfKeyLengthTest, EmptyUserPasswordOpensWithoutOne)
     EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
-// Passwords are hashed as their Windows-1252 bytes: "€" is byte 80 (hex), not a PDFDoc or
-// UTF-8 form.
-TEST_P(PdfKeyLengthTest, PasswordIsHashedAsCodePage1252Bytes)
+// Passwords are hashed as their PDFDocEncoding bytes: "€" is byte A0 (hex), "™" 92, not their
+// Windows-1252 (80, 99) or UTF-8 forms. qpdf takes the bytes as they are only when it is told not
+// to try other encodings of a password that fails.
+TEST_P(PdfKeyLengthTest, PasswordIsHashedAsPdfDocEncodingBytes)
 {
     PSPDFFile file;
-    file.setSecurityOptions(security(GetParam(), u"p\u00e4ss\u20ac", u"owner"));
+    file.setSecurityOptions(security(GetParam(), u"p\u00e4ss\u20ac\u2122", u"owner"));
     TempDir dir;
-    const auto path = quoted(dir.write("cp1252.pdf", saveToString(file)));
-    const auto right = runCommand("qpdf --password-mode=hex-bytes --password=70E4737380 --check " + path);
-    EXPECT_EQ(right.exitCode, 0) << right.output;
-    EXPECT_NE(runCommand("qpdf --password-mode=hex-bytes --password=70C3A4737380 --check " + path).exitCode,
-              0);
+    const auto path = quoted(dir.write("pdfdoc.pdf", saveToString(file)));
+    const auto opens = [&](const std::string& hex) {
+        return runCommand("qpdf --suppress-password-recovery --password-mode=hex-bytes --password=" + hex +
+                          " --check " + path)
+                   .exitCode == 0;
+    };
+    EXPECT_TRUE(opens("70E47373A092"));
+    EXPECT_FALSE(opens("70E473738099"));
+    EXPECT_FALSE(opens("70C3A47373E282ACE284A2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyLengths, PdfKeyLengthTest, ::testing::Values(pekl40, pekl128));
 
-TEST(PdfSecurityTest, PasswordsOutsideTheCodePageAreRefused)
+TEST(PdfSecurityTest, PasswordsWithoutAPdfDocEncodingFormAreRefused)
 {
-    const std::u16string accepted[] = {u"", u"abc", u"p\u00e4ss\u20ac", u"\u2026\u0178\u00ff"};
-    const std::u16string refused[] = {u"\u5bc6\u7801", u"pass\u0100", u"a\xD83D\xDE00", u"\xD800", u"\u0080"};
+    const std::u16string accepted[] = {u"", u"abc", u"p\u00e4ss\u20ac", u"\u2026\u0178\u00ff",
+                                       u"\u02c6\u02dc\ufb01\u2212"};
+    const struct
+    {
+        std::u16string password;
+        size_t refusedAt;
+    } refused[] = {
+        {u"\u5bc6\u7801", 0},
+        {u"pass\u0100", 4},
+        {u"a\xD83D\xDE00", 1},
+        {u"\xD800", 0},
+        {u"ok\u0080", 2},   // a C1 control, which Windows-1252 would pass through
+        {u"soft\u00ad", 4}, // the soft hyphen, undefined in PDFDocEncoding
+        {std::u16string(u"nul\0x", 5),
+         3}, // control characters, though PDFDocEncoding defines tab and the line ends
+        {u"tab\t", 3},
+        {u"del\u007f", 3},
+    };
     for (const auto& password : accepted)
     {
         PSPDFSecurityOptions options;
@@ -193,23 +222,24 @@ TEST(PdfSecurityTest, PasswordsOutsideTheCodePageAreRefused)
         EXPECT_NO_THROW(options.setUserPassword(password));
         EXPECT_NO_THROW(options.setOwnerPassword(password));
     }
-    for (const auto& password : refused)
+    for (const auto& c : refused)
     {
-        EXPECT_FALSE(PSPDFSecurityOptions::isPasswordAcceptable(password));
+        EXPECT_EQ(PSPDFSecurityOptions::findRefusedPasswordCharacter(c.password), c.refusedAt);
+        EXPECT_FALSE(PSPDFSecurityOptions::isPasswordAcceptable(c.password));
         PSPDFSecurityOptions options;
         options.setUserPassword(u"kept");
         options.setOwnerPassword(u"kept too");
         try
         {
-            options.setUserPassword(password);
-            ADD_FAILURE() << "a user password outside code page 1252 was accepted";
+            options.setUserPassword(c.password);
+            ADD_FAILURE() << "a user password without a PDFDocEncoding form was accepted";
         }
         catch (const PSPDFException& e)
         {
             EXPECT_NE(std::string(e.what()).find("user password"), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("code page 1252"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("PDFDocEncoding"), std::string::npos) << e.what();
         }
-        EXPECT_THROW(options.setOwnerPassword(password), PSPDFException);
+        EXPECT_THROW(options.setOwnerPassword(c.password), PSPDFException);
         EXPECT_EQ(options.userPassword(), u"kept");
         EXPECT_EQ(options.ownerPassword(), u"kept too");
     }

@@ -31,7 +31,7 @@ const std::vector<std::string> registeredTags = {"head", "hhea", "maxp", "hmtx",
 // Every code point's glyph and the bands of covered points as FreeType's Unicode map has them.
 void expectSameCharacterMap(const PSTTFFile& font, FT_Face face)
 {
-    std::vector<std::pair<char16_t, char16_t>> bands;
+    std::vector<std::pair<char32_t, char32_t>> bands;
     for (char32_t c = 0; c <= 0x10FFFF; ++c)
     {
         FT_UInt expected = FT_Get_Char_Index(face, c);
@@ -41,12 +41,12 @@ void expectSameCharacterMap(const PSTTFFile& font, FT_Face face)
                           << ", FreeType says " << expected;
             break;
         }
-        if (c > 0xFFFF || expected == 0)
+        if (expected == 0)
             continue;
         if (!bands.empty() && bands.back().second == c - 1)
-            bands.back().second = char16_t(c);
+            bands.back().second = c;
         else
-            bands.emplace_back(char16_t(c), char16_t(c));
+            bands.emplace_back(c, c);
     }
     EXPECT_EQ(font.coveredBands(), bands);
     EXPECT_EQ(font.glyphIndex(0x110000), 0);
