@@ -43,18 +43,25 @@ endfunction()
 # An interface target for the Debian libraries a folder links. A program whose
 # BRINDLE_STATIC_DEPS property is ON gets the static archives lib<name>.a, in the given order
 # (each before what it needs), the others the shared libraries: a short-lived program that loads
-# and relocates a dozen shared libraries spends more time on it than on most of its jobs.
+# and relocates a dozen shared libraries spends more time on it than on most of its jobs. The
+# archives are looked for only for the static tool; those not found are listed in the global
+# property BRINDLE_MISSING_ARCHIVES, and the tool is then linked dynamically.
 function(brindle_system_libraries target)
     cmake_parse_arguments(ARG "" "" "SHARED;ARCHIVES" ${ARGN})
     set(archives "")
-    foreach(name IN LISTS ARG_ARCHIVES)
-        find_library(BRINDLE_ARCHIVE_${name} NAMES lib${name}.a)
-        if(NOT BRINDLE_ARCHIVE_${name})
-            message(FATAL_ERROR "lib${name}.a not found: scripts/install-deps installs it")
-        endif()
-        list(APPEND archives ${BRINDLE_ARCHIVE_${name}})
-    endforeach()
+    if(BRINDLE_STATIC_TOOL)
+        foreach(name IN LISTS ARG_ARCHIVES)
+            find_library(BRINDLE_ARCHIVE_${name} NAMES lib${name}.a)
+            if(BRINDLE_ARCHIVE_${name})
+                list(APPEND archives ${BRINDLE_ARCHIVE_${name}})
+            else()
+                set_property(GLOBAL APPEND PROPERTY BRINDLE_MISSING_ARCHIVES lib${name}.a)
+            endif()
+        endforeach()
+    endif()
     set(static "$<BOOL:$<TARGET_PROPERTY:BRINDLE_STATIC_DEPS>>")
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE "$<${static}:${archives}>" "$<$<NOT:${static}>:${ARG_SHARED}>")
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/BrindleStaticTool.cmake)

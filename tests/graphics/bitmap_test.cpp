@@ -47,5 +47,19 @@ TEST(BitmapTest, ResizeAndFillPaintExactlyTheirPixels)
     EXPECT_THROW(bitmap.resize(-1, 2), std::invalid_argument);
 }
 
+// A picture of 2 MiB and more asks the kernel for huge pages and for its pages mapped at once; the
+// pixels are the same whether it grants that or not, and whether the storage is new or reused.
+TEST(BitmapTest, LargePicturesFillLikeSmallOnes)
+{
+    const Color sand = rgb(240, 236, 220), grey = rgb(77, 77, 77);
+    Bitmap bitmap(1021, 1009, sand); // 3 MiB, past the first huge page whatever the alignment
+    ASSERT_EQ(bitmap.pixels().size(), 1021u * 1009u * 3u);
+    expectPixels(bitmap, {}, grey, sand);
+    bitmap.fill({500, 700, 1021, 1009}, grey);
+    expectPixels(bitmap, {500, 700, 1021, 1009}, grey, sand);
+    bitmap.resize(1000, 800, grey);
+    expectPixels(bitmap, {}, sand, grey);
+}
+
 } // namespace
 } // namespace brindle

@@ -48,6 +48,29 @@ std::vector<uint8_t> decodePngAsRgb(const std::vector<uint8_t>& png)
     return pixels;
 }
 
+// Whether the PNG is a signature and chunks to its IEND, each with the CRC zlib computes for its
+// type and data; libpng's reader passes over a wrong one in the last chunk, other readers refuse
+// the file.
+bool chunksEndWithIendAndCheckOut(const std::vector<uint8_t>& png)
+{
+    for (size_t at = 8; at + 12 <= png.size();)
+    {
+        const auto be32 = [&png](size_t i) {
+            return uint32_t(png[i]) << 24 | uint32_t(png[i + 1]) << 16 | uint32_t(png[i + 2]) << 8 |
+                   png[i + 3];
+        };
+        const uint32_t length = be32(at);
+        if (length > png.size() - at - 12)
+            return false;
+        if (be32(at + 8 + length) != uint32_t(crc32(0, png.data() + at + 4, uInt(4 + length))))
+            return false;
+        if (std::memcmp(png.data() + at + 4, "IEND", 4) == 0)
+            return at + 12 == png.size();
+        at += 12 + size_t(length);
+    }
+    return false;
+}
+
 // What libpng's own reader finds in a PNG's header chunks.
 struct PngHeader
 {
@@ -189,6 +212,7 @@ TEST(ImageFileTest, PngKeepsEveryPixelInTheSmallestFormThatHoldsTheColours)
         EXPECT_EQ(header.unit, PNG_RESOLUTION_METER);
 
         EXPECT_EQ(decodePngAsRgb(png), original.pixels());
+        EXPECT_TRUE(chunksEndWithIendAndCheckOut(png));
     }
 }
 
@@ -232,8 +256,8 @@ bool isWholeZlibStream(const std::vector<uint8_t>& png)
     return whole;
 }
 
-// Long stretches of repeated rows, the bars of a linear symbol, are coded differently from the
-// rows around them, and a picture that compresses badly grows the stream and spreads over several
+// Long stretches of repeated rows, the bars of a linear symbol, go in filtered apart from the rows
+// around them, and a picture that compresses badly grows the stream and spreads over several
 // chunks: every pixel still reads back.
 TEST(ImageFileTest, PngRowsReadBackWhateverTheirCoding)
 {
@@ -245,9 +269,9 @@ TEST(ImageFileTest, PngRowsReadBackWhateverTheirCoding)
         int width = 97;
         bool barsLast = false; // the second stretch of bars ends the picture
     };
-    // Small pictures stream through zlib, wide ones are compressed whole, and far larger ones
-    // stream again. A stretch's rows are 1 byte of filter and the samples; copies of them run
-    // 3 to 258 bytes.
+    // Rows of 1, 2, 4 and 8-bit samples and of RGB, narrow and wide. A stretch's rows are 1 byte
+    // of filter and the samples; deflate's copies of them run 3 to 258 bytes from at most 32 KB
+    // back.
     const Case cases[] = {
         {"black and white bars", {clWhite, clBlack}, 150},
         {"grey bars", distinctColours(40, true), 150},
@@ -284,6 +308,7 @@ TEST(ImageFileTest, PngRowsReadBackWhateverTheirCoding)
         }
         const std::vector<uint8_t> png = encodePng(picture);
         EXPECT_TRUE(isWholeZlibStream(png));
+        EXPECT_TRUE(chunksEndWithIendAndCheckOut(png));
         EXPECT_EQ(decodePngAsRgb(png), picture.pixels());
     }
 
@@ -297,6 +322,7 @@ TEST(ImageFileTest, PngRowsReadBackWhateverTheirCoding)
         }
     const std::vector<uint8_t> png = encodePng(noise);
     EXPECT_GT(idatChunks(png).size(), 1u);
+    EXPECT_TRUE(chunksEndWithIendAndCheckOut(png));
     EXPECT_EQ(decodePngAsRgb(png), noise.pixels());
 }
 

@@ -1,0 +1,9 @@
+#include <zlib.h>
+
+#include <cstdio>
+
+int main()
+{
+    std::puts(zlibVersion());
+    return 0;
+}
