@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -268,9 +269,11 @@ private:
         {
             openedIn.push_back(QDir(files->directory()).canonicalPath());
             const QFileInfo chosen(m_next < m_files.size() ? m_files[m_next++] : QString());
-            // The folder first, then the name typed, as a user would.
-            files->setDirectory(chosen.absolutePath());
-            files->selectFile(chosen.fileName());
+            // The whole path typed, as a user may: the dialog takes it as it stands, while a
+            // folder picked in it loads later and may reset the name.
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(chosen.absoluteFilePath());
             static_cast<QDialog*>(files)->accept(); // the file dialog's own accept, which is protected
         }
         else if (auto* dialog = qobject_cast<QDialog*>(modal))
