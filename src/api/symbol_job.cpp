@@ -25,9 +25,6 @@ namespace brindle::api {
 
 namespace {
 
-// Pixels added each way to the natural size of a symbol with text on a PDF page.
-constexpr int64_t textLineSlack = 2;
-
 constexpr RotationAngle rotationAngles[] = {RotationAngle::ra0, RotationAngle::raPlus90,
                                             RotationAngle::raMinus90, RotationAngle::ra180};
 constexpr BarCodeFitMode fitModes[] = {BarCodeFitMode::ifmNormal, BarCodeFitMode::ifmStretch,
@@ -212,10 +209,10 @@ Result<LinearPattern> SymbolJob::linearPattern()
     return result;
 }
 
-std::optional<Error> SymbolJob::sizeAsPicture()
+std::optional<Error> SymbolJob::sizeAsPicture(std::string_view what)
 {
     const Result<Size> size = pictureSize(
-        m_options.width ? Size{m_options.width, m_options.height} : m_control.contentSize(), "picture");
+        m_options.width ? Size{m_options.width, m_options.height} : m_control.contentSize(), what);
     if (!size)
         return size.error();
     m_control.setSize(int32_t(size.value().width), int32_t(size.value().height));
@@ -266,18 +263,11 @@ Result<std::vector<uint8_t>> SymbolJob::pdfDocument(const PdfOptions& pdf)
     if (std::optional<Error> error = checkPdfOptions(pdf))
         return *error;
     const pdf::PSPDFReportExportOptions settings = pdfSettings(pdf);
-    Size wanted = m_options.width ? Size{m_options.width, m_options.height} : m_control.contentSize();
-    // The report measures the text line in its finer units, where it can take up to two pixels
-    // more than the picture's rounded line; a symbol without that room would be left off the
-    // page, so the natural size gets it.
-    if (!m_options.width && m_control.properties().showText() && wanted.width > 0 && wanted.height > 0)
-        wanted = Size{wanted.width + textLineSlack, wanted.height + textLineSlack};
-    const Result<Size> size = pictureSize(wanted, "symbol");
-    if (!size)
-        return size.error();
-    m_control.setSize(int32_t(size.value().width), int32_t(size.value().height));
-    // Laid out once as the picture would be, so that a text the symbology cannot take is said as
-    // for the pictures rather than ending in an empty page.
+    if (std::optional<Error> error = sizeAsPicture("symbol"))
+        return *error;
+    // Laid out once as the picture would be, so that a text the symbology cannot take, or a size
+    // too small for the symbol, is said as for the pictures rather than ending in an empty page:
+    // the page measures its text as the picture does, in its finer units.
     DryRunCanvas check;
     if (const BarCodeErrorType error = m_control.paint(check); error != BarCodeErrorType::bceNone)
         return textError(error);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The library's calls and the brindleqr tool make their results here, so that both give the same
@@ -52,8 +53,9 @@ public:
     Error textError(BarCodeErrorType error);
 
 private:
-    // Sizes the control as the picture: the options' size, or the natural one.
-    std::optional<Error> sizeAsPicture();
+    // Sizes the control as the picture: the options' size, or the natural one; what names it in
+    // the error of a size past what a picture may hold.
+    std::optional<Error> sizeAsPicture(std::string_view what = "picture");
     // Copies the display settings into the symbology's working fields, as a paint would.
     void prepareSymbology();
 

@@ -228,6 +228,7 @@ void BaseReportLink::renderPageEx(PSReportRenderCustomCanvas& canvas, const Rect
     if (zoomFactor <= 0)
         zoomFactor = 100;
 
+    canvas.setUnitsPerInch(m_unitsPerInch);
     canvas.setCanvasExts(pageSize(pageIndex), MappingMode::mmAnisotropic,
                          Size{pageBounds.width(), pageBounds.height()}, zoomFactor, 100);
     drawPageTitle(canvas, m_printerPage.pageHeader, m_printerPage.headerRect(m_unitsPerInch));
