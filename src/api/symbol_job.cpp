@@ -16,6 +16,7 @@
 #include "platform/pdf_export.h"
 #include "platform/pdf_font_services.h"
 #include "printing/bar_code_report_link.h"
+#include "printing/report_units.h"
 
 #include <optional>
 #include <stdexcept>
@@ -24,6 +25,11 @@
 namespace brindle::api {
 
 namespace {
+
+// The widest and highest symbol a PDF page takes, in pixels: the page's report holds coordinates
+// up to maxReportCoordinate of its units, 50 a pixel, and would cut a larger one off.
+constexpr int64_t maxPdfSide =
+    int64_t(printing::maxReportCoordinate) * printing::screenPixelsPerInch / printing::defaultUnitsPerInch;
 
 constexpr RotationAngle rotationAngles[] = {RotationAngle::ra0, RotationAngle::raPlus90,
                                             RotationAngle::raMinus90, RotationAngle::ra180};
@@ -257,7 +263,7 @@ Result<std::vector<uint8_t>> SymbolJob::svg()
 }
 
 // The window's page: the control at the picture's size in the top-left corner inside the margins
-// of the window's page set-up.
+// of the window's page set-up, shrunk to fit them when it is larger.
 Result<std::vector<uint8_t>> SymbolJob::pdfDocument(const PdfOptions& pdf)
 {
     if (std::optional<Error> error = checkPdfOptions(pdf))
@@ -265,6 +271,12 @@ Result<std::vector<uint8_t>> SymbolJob::pdfDocument(const PdfOptions& pdf)
     const pdf::PSPDFReportExportOptions settings = pdfSettings(pdf);
     if (std::optional<Error> error = sizeAsPicture("symbol"))
         return *error;
+    if (m_control.width() > maxPdfSide || m_control.height() > maxPdfSide)
+        return Error{ErrorCode::pictureTooLarge,
+                     "the symbol would be " + std::to_string(m_control.width()) + " x " +
+                         std::to_string(m_control.height()) + " pixels",
+                     "a PDF page takes at most " + std::to_string(maxPdfSide) +
+                         " pixels a side: give a smaller text or module width"};
     // Laid out once as the picture would be, so that a text the symbology cannot take, or a size
     // too small for the symbol, is said as for the pictures rather than ending in an empty page:
     // the page measures its text as the picture does, in its finer units.
@@ -285,6 +297,7 @@ Result<std::vector<uint8_t>> SymbolJob::pdfDocument(const PdfOptions& pdf)
     {
         return Error{ErrorCode::pictureTooLarge, e.what(), {}};
     }
+    m_pdfPageScale = double(link.unitsPerInch()) / double(link.pageUnitsPerInch());
     return document.bytes();
 }
 

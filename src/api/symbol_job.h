@@ -46,8 +46,11 @@ public:
     // The picture's geometry as SVG shapes; width and height in millimetres when the options give
     // a resolution, in pixels otherwise.
     Result<std::vector<uint8_t>> svg();
-    // Checks pdf first (checkPdfOptions).
+    // Checks pdf first (checkPdfOptions). A symbol larger than the page's printable area is
+    // shrunk to fit it.
     Result<std::vector<uint8_t>> pdfDocument(const PdfOptions& pdf);
+    // What the last pdfDocument shrank the symbol by to fit its page: 1 when it fitted as it was.
+    double pdfPageScale() const { return m_pdfPageScale; }
 
     // The error for a result of the symbology's generator after a call on the text.
     Error textError(BarCodeErrorType error);
@@ -63,6 +66,7 @@ private:
     const std::u16string m_text;
     const SymbologyEntry* m_entry;
     BarCode m_control;
+    double m_pdfPageScale = 1;
 };
 
 } // namespace brindle::api

@@ -380,6 +380,8 @@ int runLabel(const Options& options, std::istream& in, std::ostream& out, std::o
     noteCorrectedText(job.control(), err);
     if (!pattern && !terminal)
         warnAboutNarrowModules(job.control(), err);
+    if (pdf)
+        warnAboutShrunkModules(job.control(), job.pdfPageScale(), err);
     noteXDimension(options, err);
     if (reader)
         return verifyPicture(*reader, job.control(), options, picture, err) ? exitWritten : exitNotVerified;

@@ -635,6 +635,7 @@ TEST(BarCodeLinkSettings, TheMainWindowsLinkPrintsOnACustomPaper)
     EXPECT_EQ(s.printerPage.header, 100);
     EXPECT_EQ(s.printerPage.footer, 200);
     EXPECT_EQ(s.printerPage.measurementUnits, MeasurementUnits::muInches);
+    EXPECT_EQ(s.printerPage.scaleMode, PageScaleMode::smFitToPage);
     // In report units: 4.8 a thousandth of an inch.
     EXPECT_EQ(s.printerPage.pageSize(4800), (Size{39840, 56160}));
     EXPECT_EQ(s.printerPage.contentRect(4800), (Rect{2400, 2400, 37440, 53760}));
