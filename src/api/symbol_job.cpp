@@ -16,6 +16,7 @@
 #include "platform/pdf_export.h"
 #include "platform/pdf_font_services.h"
 #include "printing/bar_code_report_link.h"
+#include "printing/report_units.h"
 
 #include <optional>
 #include <stdexcept>
@@ -25,8 +26,10 @@ namespace brindle::api {
 
 namespace {
 
-// Pixels added each way to the natural size of a symbol with text on a PDF page.
-constexpr int64_t textLineSlack = 2;
+// The widest and highest symbol a PDF page takes, in pixels: the page's report holds coordinates
+// up to maxReportCoordinate of its units, 50 a pixel, and would cut a larger one off.
+constexpr int64_t maxPdfSide =
+    int64_t(printing::maxReportCoordinate) * printing::screenPixelsPerInch / printing::defaultUnitsPerInch;
 
 constexpr RotationAngle rotationAngles[] = {RotationAngle::ra0, RotationAngle::raPlus90,
                                             RotationAngle::raMinus90, RotationAngle::ra180};
@@ -212,10 +215,10 @@ Result<LinearPattern> SymbolJob::linearPattern()
     return result;
 }
 
-std::optional<Error> SymbolJob::sizeAsPicture()
+std::optional<Error> SymbolJob::sizeAsPicture(std::string_view what)
 {
     const Result<Size> size = pictureSize(
-        m_options.width ? Size{m_options.width, m_options.height} : m_control.contentSize(), "picture");
+        m_options.width ? Size{m_options.width, m_options.height} : m_control.contentSize(), what);
     if (!size)
         return size.error();
     m_control.setSize(int32_t(size.value().width), int32_t(size.value().height));
@@ -268,24 +271,23 @@ Result<std::vector<uint8_t>> SymbolJob::svg()
 }
 
 // The window's page: the control at the picture's size in the top-left corner inside the margins
-// of the window's page set-up.
+// of the window's page set-up, shrunk to fit them when it is larger.
 Result<std::vector<uint8_t>> SymbolJob::pdfDocument(const PdfOptions& pdf)
 {
     if (std::optional<Error> error = checkPdfOptions(pdf))
         return *error;
     const pdf::PSPDFReportExportOptions settings = pdfSettings(pdf);
-    Size wanted = m_options.width ? Size{m_options.width, m_options.height} : m_control.contentSize();
-    // The report measures the text line in its finer units, where it can take up to two pixels
-    // more than the picture's rounded line; a symbol without that room would be left off the
-    // page, so the natural size gets it.
-    if (!m_options.width && m_control.properties().showText() && wanted.width > 0 && wanted.height > 0)
-        wanted = Size{wanted.width + textLineSlack, wanted.height + textLineSlack};
-    const Result<Size> size = pictureSize(wanted, "symbol");
-    if (!size)
-        return size.error();
-    m_control.setSize(int32_t(size.value().width), int32_t(size.value().height));
-    // Laid out once as the picture would be, so that a text the symbology cannot take is said as
-    // for the pictures rather than ending in an empty page.
+    if (std::optional<Error> error = sizeAsPicture("symbol"))
+        return *error;
+    if (m_control.width() > maxPdfSide || m_control.height() > maxPdfSide)
+        return Error{ErrorCode::pictureTooLarge,
+                     "the symbol would be " + std::to_string(m_control.width()) + " x " +
+                         std::to_string(m_control.height()) + " pixels",
+                     "a PDF page takes at most " + std::to_string(maxPdfSide) +
+                         " pixels a side: give a smaller text or module width"};
+    // Laid out once as the picture would be, so that a text the symbology cannot take, or a size
+    // too small for the symbol, is said as for the pictures rather than ending in an empty page:
+    // the page measures its text as the picture does, in its finer units.
     DryRunCanvas check;
     if (const BarCodeErrorType error = m_control.paint(check); error != BarCodeErrorType::bceNone)
         return textError(error);
@@ -304,6 +306,7 @@ Result<std::vector<uint8_t>> SymbolJob::pdfDocument(const PdfOptions& pdf)
     {
         return Error{ErrorCode::pictureTooLarge, e.what(), {}};
     }
+    m_pdfPageScale = double(link.unitsPerInch()) / double(link.pageUnitsPerInch());
     return Result<std::vector<uint8_t>>(document.bytes(), std::move(warnings));
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The library's calls and the brindleqr tool make their results here, so that both give the same
@@ -46,15 +47,19 @@ public:
     // The picture's geometry as SVG shapes; width and height in millimetres when the options give
     // a resolution, in pixels otherwise.
     Result<std::vector<uint8_t>> svg();
-    // Checks pdf first (checkPdfOptions). The document's warnings come with it.
+    // Checks pdf first (checkPdfOptions). A symbol larger than the page's printable area is
+    // shrunk to fit it. The document's warnings come with it.
     Result<std::vector<uint8_t>> pdfDocument(const PdfOptions& pdf);
+    // What the last pdfDocument shrank the symbol by to fit its page: 1 when it fitted as it was.
+    double pdfPageScale() const { return m_pdfPageScale; }
 
     // The error for a result of the symbology's generator after a call on the text.
     Error textError(BarCodeErrorType error);
 
 private:
-    // Sizes the control as the picture: the options' size, or the natural one.
-    std::optional<Error> sizeAsPicture();
+    // Sizes the control as the picture: the options' size, or the natural one; what names it in
+    // the error of a size past what a picture may hold.
+    std::optional<Error> sizeAsPicture(std::string_view what = "picture");
     // Copies the display settings into the symbology's working fields, as a paint would.
     void prepareSymbology();
 
@@ -62,6 +67,7 @@ private:
     const std::u16string m_text;
     const SymbologyEntry* m_entry;
     BarCode m_control;
+    double m_pdfPageScale = 1;
 };
 
 } // namespace brindle::api

@@ -367,22 +367,25 @@ int runLabel(const Options& options, std::istream& in, std::ostream& out, std::o
     const bool pattern = options.format == OutputFormat::pattern;
     const bool terminal = options.format == OutputFormat::utf8 || options.format == OutputFormat::ansi;
     const bool svg = options.format == OutputFormat::svg;
-    Bitmap picture; // what --verify reads
+    // What --verify reads: the pixels an image file holds, the picture an SVG's shapes show when
+    // the same options paint it, a PDF's page as a reader draws it.
+    Bitmap picture;
+    std::vector<uint8_t> document;
     int status = exitWritten;
     if (terminal)
         status = writeTerminalPicture(job, options, out, err);
     else
     {
-        const Result<std::vector<uint8_t>> bytes = pattern ? patternText(job)
-                                                   : pdf   ? job.pdfDocument(*pdf)
-                                                   : svg   ? job.svg()
-                                                           : job.image(imageFormat(*options.format));
+        Result<std::vector<uint8_t>> bytes = pattern ? patternText(job)
+                                             : pdf   ? job.pdfDocument(*pdf)
+                                             : svg   ? job.svg()
+                                                     : job.image(imageFormat(*options.format));
         status = writeBytes(bytes, options, out, err);
         if (status == exitWritten && reader)
         {
-            // The pixels the file holds; a PDF or an SVG is verified by the picture the same
-            // options paint, which is what its page or its shapes show.
-            if (pdf || svg)
+            if (pdf)
+                document = std::move(bytes.value());
+            else if (svg)
             {
                 const Result<Bitmap> painted = job.picture();
                 if (painted)
@@ -397,10 +400,14 @@ int runLabel(const Options& options, std::istream& in, std::ostream& out, std::o
     noteCorrectedText(job.control(), err);
     if (!pattern && !terminal)
         warnAboutNarrowModules(job.control(), err);
+    if (pdf)
+        warnAboutShrunkModules(job.control(), job.pdfPageScale(), err);
     noteXDimension(options, err);
-    if (reader)
-        return verifyPicture(*reader, job.control(), options, picture, err) ? exitWritten : exitNotVerified;
-    return exitWritten;
+    if (!reader)
+        return exitWritten;
+    const bool verified = pdf ? verifyPdf(*reader, job.control(), options, document, pdf->userPassword, err)
+                              : verifyPicture(*reader, job.control(), options, picture, err);
+    return verified ? exitWritten : exitNotVerified;
 }
 
 bool readPasswords(Options& options, std::istream& in, std::ostream& err)

@@ -711,14 +711,16 @@ is read from standard input, unless that is a terminal; an empty input is no tex
                          --module-width)
       --verify           read the picture back with zxing-cpp once written,
                          exit status 5 when it does not give the text back;
-                         an SVG or a PDF is checked by the PNG picture of the
-                         same options; Code 11, MSI and Interleaved 2 of 5 of
-                         fewer than 6 digits are measured instead of read
+                         an SVG is checked by the PNG picture of the same
+                         options, a PDF by its page drawn at 300 dpi; Code 11,
+                         MSI and Interleaved 2 of 5 of fewer than 6 digits
+                         are measured instead of read
       --invert           utf8 and ansi: draw the light modules, for a dark
                          terminal (default: the dark ones, for a light one)
 
 PDF (-o FILE.pdf or --format pdf): the window's page, 8.3 x 11.7 inches with
-half-inch margins, the symbol at the picture's size in its top-left corner.
+half-inch margins, the symbol at the picture's size in its top-left corner, or
+shrunk to fit inside the margins when it is larger.
       --pdf-title TEXT, --pdf-author TEXT, --pdf-subject TEXT,
       --pdf-keywords TEXT, --pdf-creator TEXT
                          document information (default title NewReport,

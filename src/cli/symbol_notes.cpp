@@ -3,6 +3,7 @@
 #include "barcode/control/bar_code_view.h"
 #include "barcode/symbology/one_dimensional_generator.h"
 #include "barcode/symbology/symbology_catalogue.h"
+#include "printing/report_units.h"
 
 #include <charconv>
 #include <cmath>
@@ -31,6 +32,30 @@ std::string millimetres(double value)
     return text + " mm";
 }
 
+// The module width the last paint of the control computed, in pixels: the generator's own
+// horizontal scale of the rectangle it painted into (turned for the quarter turns) against the
+// natural size, measured with the control's font. The generator still holds that paint's
+// settings, with the QR Code version fixed and its stretch turned proportional.
+float paintedModuleWidth(BarCode& control)
+{
+    const BarCodeProperties& properties = control.properties();
+    CustomBarCodeSymbology& symbology = *properties.symbology();
+    CustomBarCodeGenerator& generator = symbology.generator();
+    const Rect rect = rotatedPaintRect(properties.rotationAngle(), control.clientRect());
+    const std::u16string text = generator.getCorrectedText(control.text());
+    const Size needed = generator.calculateContentSize(text, control.font());
+    return generator.getHorizontalScale(Size{rect.width(), rect.height()}, needed) *
+           float(symbology.moduleWidth());
+}
+
+std::string fixed(double value, int decimals)
+{
+    char shown[32];
+    const auto end =
+        std::to_chars(shown, shown + sizeof shown, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(shown, size_t(end - shown));
+}
+
 } // namespace
 
 void noteCorrectedText(BarCode& control, std::ostream& err)
@@ -50,26 +75,27 @@ void noteCorrectedText(BarCode& control, std::ostream& err)
 
 void warnAboutNarrowModules(BarCode& control, std::ostream& err)
 {
-    const BarCodeProperties& properties = control.properties();
-    if (properties.fitMode() == BarCodeFitMode::ifmNormal)
+    if (control.properties().fitMode() == BarCodeFitMode::ifmNormal)
         return;
-    // The module width as the paint computed it: the generator's own horizontal scale of the
-    // rectangle it painted into (turned for the quarter turns) against the natural size, measured
-    // with the control's font. The generator still holds that paint's settings, with the QR Code
-    // version fixed and its stretch turned proportional.
-    CustomBarCodeSymbology& symbology = *properties.symbology();
-    CustomBarCodeGenerator& generator = symbology.generator();
-    const Rect rect = rotatedPaintRect(properties.rotationAngle(), control.clientRect());
-    const std::u16string text = generator.getCorrectedText(control.text());
-    const Size needed = generator.calculateContentSize(text, control.font());
-    const float moduleWidth = generator.getHorizontalScale(Size{rect.width(), rect.height()}, needed) *
-                              float(symbology.moduleWidth());
+    const float moduleWidth = paintedModuleWidth(control);
     if (moduleWidth >= 1.0f)
         return;
-    char shown[32];
-    const auto end = std::to_chars(shown, shown + sizeof shown, moduleWidth, std::chars_format::fixed, 2).ptr;
-    err << "brindleqr: warning: the fit makes the modules " << std::string_view(shown, size_t(end - shown))
+    err << "brindleqr: warning: the fit makes the modules " << fixed(moduleWidth, 2)
         << " pixels wide, narrower than one pixel: the symbol will not scan\n";
+}
+
+void warnAboutShrunkModules(BarCode& control, double pageScale, std::ostream& err)
+{
+    // 7.5 mil, the narrowest module most scanners are specified to read.
+    constexpr double leastModuleMillimetres = 0.19;
+    if (pageScale >= 1)
+        return;
+    const double onPage = paintedModuleWidth(control) * 25.4 / printing::screenPixelsPerInch * pageScale;
+    if (onPage >= leastModuleMillimetres)
+        return;
+    err << "brindleqr: warning: the symbol is shrunk to " << fixed(pageScale * 100, 1)
+        << "% to fit the page, which makes its modules " << millimetres(onPage)
+        << " wide, narrower than 0.19 mm (7.5 mil): it may not scan\n";
 }
 
 void noteXDimension(const Options& options, std::ostream& err)

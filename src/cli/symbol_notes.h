@@ -19,6 +19,11 @@ void noteCorrectedText(BarCode& control, std::ostream& err);
 // symbologies) narrower than one pixel in the painted picture: such a symbol does not scan.
 void warnAboutNarrowModules(BarCode& control, std::ostream& err);
 
+// A warning when the PDF page shrank the symbol by pageScale to fit its printable area and its
+// modules (narrow elements) came out narrower than 0.19 mm (7.5 mil), less than scanners are
+// commonly specified for.
+void warnAboutShrunkModules(BarCode& control, double pageScale, std::ostream& err);
+
 // A note giving the X-dimension the module width has at the picture's resolution when it differs
 // by more than 5% from the one --x-dim asked for (a module is a whole number of pixels).
 void noteXDimension(const Options& options, std::ostream& err);

@@ -1,11 +1,13 @@
 #include "cli/verify.h"
 
+#include "api/utf8.h"
 #include "barcode/qrcode/utf8_encoder.h"
 #include "barcode/symbology/linear_symbologies.h"
 #include "barcode/symbology/one_dimensional_generator.h"
 #include "cli/excerpt.h"
 #include "cli/reader/reader_protocol.h"
 #include "cli/symbol_modules.h"
+#include "pdf/ansi_code_page.h"
 
 #include <spawn.h>
 #include <sys/socket.h>
@@ -15,8 +17,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -50,6 +54,14 @@ constexpr ReaderChoice readerChoices[] = {
 
 // zxing-cpp reads Interleaved 2 of 5 from six digits on.
 constexpr size_t leastReadableItfDigits = 6;
+
+// A picture as the reader and the measuring take it: a byte of luminance a pixel.
+struct GreyPicture
+{
+    size_t width = 0;
+    size_t height = 0;
+    std::vector<uint8_t> luminance;
+};
 
 // As zxing-cpp weighs the channels.
 std::vector<uint8_t> luminance(const Bitmap& picture)
@@ -106,7 +118,7 @@ bool lineMatches(const std::vector<uint8_t>& dark, const std::vector<float>& wid
 }
 
 // Whether some row or column of the picture crosses the bars of widths.
-bool barsMatch(const Bitmap& picture, std::vector<float> widths)
+bool barsMatch(const GreyPicture& picture, std::vector<float> widths)
 {
     // The gap after a stop character is no space between bars.
     if (widths.size() % 2 == 0)
@@ -116,15 +128,17 @@ bool barsMatch(const Bitmap& picture, std::vector<float> widths)
     std::vector<float> classes = widths;
     std::sort(classes.begin(), classes.end());
     classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
-    const std::vector<uint8_t> grey = luminance(picture);
+    const std::vector<uint8_t>& grey = picture.luminance;
+    if (grey.empty())
+        return false;
     const auto [darkest, lightest] = std::minmax_element(grey.begin(), grey.end());
     // Bars a scanner cannot tell from the background.
     constexpr int leastContrast = 64;
     if (*lightest - *darkest < leastContrast)
         return false;
     const int threshold = (*darkest + *lightest) / 2;
-    const size_t width = size_t(picture.width());
-    const size_t height = size_t(picture.height());
+    const size_t width = picture.width;
+    const size_t height = picture.height;
     // Lines of length pixels, each step pixels apart, the next line from the next first pixel.
     std::vector<uint8_t> line;
     const auto anyLine = [&](size_t lines, size_t length, size_t next, size_t step) {
@@ -228,11 +242,30 @@ BarcodeReader::Reading failed(std::string why)
 BarcodeReader::Reading BarcodeReader::read(const Bitmap& picture, const Settings& settings) const
 {
     const std::vector<uint8_t> grey = luminance(picture);
-    const std::string request = std::string(BRINDLEQR_READ_REQUEST) + " " + settings.format + " " +
-                                std::to_string(picture.width()) + " " + std::to_string(picture.height()) + " " +
-                                (settings.code39Extended ? "1 " : "0 ") + (settings.code39CheckSum ? "1 " : "0 ") +
-                                (settings.itfCheckSum ? "1" : "0") + "\n";
+    const std::string head =
+        std::string(BRINDLEQR_READ_REQUEST) + " " + settings.format + " " + std::to_string(picture.width()) +
+        " " + std::to_string(picture.height()) + " " + (settings.code39Extended ? "1 " : "0 ") +
+        (settings.code39CheckSum ? "1 " : "0 ") + (settings.itfCheckSum ? "1" : "0") + "\n";
+    const std::span<const uint8_t> body[] = {grey};
+    return exchange(head, body);
+}
 
+BarcodeReader::Reading BarcodeReader::readPdf(std::span<const uint8_t> document, const std::string& password,
+                                              const Settings& settings) const
+{
+    const std::string head = std::string(BRINDLEQR_READ_PDF_REQUEST) + " " +
+                             (settings.format ? settings.format : "-") + " " +
+                             (settings.code39Extended ? "1 " : "0 ") +
+                             (settings.code39CheckSum ? "1 " : "0 ") + (settings.itfCheckSum ? "1 " : "0 ") +
+                             std::to_string(password.size()) + " " + std::to_string(document.size()) + "\n";
+    const std::span<const uint8_t> body[] = {
+        std::span(reinterpret_cast<const uint8_t*>(password.data()), password.size()), document};
+    return exchange(head, body);
+}
+
+BarcodeReader::Reading BarcodeReader::exchange(const std::string& head,
+                                               std::span<const std::span<const uint8_t>> body) const
+{
     // One socket pair carries the request in and the answer out. Close-on-exec keeps it out of
     // readers other threads of a batch start meanwhile; the reader gets its end as standard
     // input and output, and nothing else of ours.
@@ -253,10 +286,12 @@ BarcodeReader::Reading BarcodeReader::read(const Bitmap& picture, const Settings
         return failed(m_program + " cannot be run: " + std::strerror(spawned));
     theirs.reset();
 
-    const bool sent = sendAll(ours.fd, request.data(), request.size()) && sendAll(ours.fd, grey.data(), grey.size());
+    bool sent = sendAll(ours.fd, head.data(), head.size());
+    for (const std::span<const uint8_t> part : body)
+        sent = sent && sendAll(ours.fd, part.data(), part.size());
     shutdown(ours.fd, SHUT_WR);
     std::string answer;
-    char buffer[4096];
+    char buffer[65536];
     for (;;)
     {
         const ssize_t got = ::read(ours.fd, buffer, sizeof buffer);
@@ -276,40 +311,59 @@ BarcodeReader::Reading BarcodeReader::read(const Bitmap& picture, const Settings
                                                        : " ended with status " + std::to_string(WEXITSTATUS(status))));
     const size_t newline = answer.find('\n');
     if (newline == std::string::npos)
-        return failed(m_program + (sent ? " gave no answer" : " stopped reading the picture"));
-    const std::string head = answer.substr(0, newline);
+        return failed(m_program + (sent ? " gave no answer" : " stopped reading the request"));
+    const std::string answerHead = answer.substr(0, newline);
     Reading reading;
     reading.text = answer.substr(newline + 1);
-    if (head == "0")
+    if (answerHead == "0")
         reading.result = 0;
-    else if (head == "-1")
+    else if (answerHead == "-1")
         reading.result = -1;
-    else if (head.starts_with("1 "))
+    else if (answerHead.starts_with("1 "))
     {
         reading.result = 1;
-        reading.format = head.substr(2);
+        reading.format = answerHead.substr(2);
+    }
+    else if (std::sscanf(answerHead.c_str(), "2 %d %d", &reading.width, &reading.height) == 2 &&
+             reading.width > 0 && reading.height > 0 &&
+             reading.text.size() == size_t(reading.width) * size_t(reading.height))
+    {
+        reading.result = 2;
+        reading.luminance.assign(reading.text.begin(), reading.text.end());
+        reading.text.clear();
     }
     else
         return failed(m_program + " gave an answer this version does not understand");
     return reading;
 }
 
-bool verifyPicture(const BarcodeReader& reader, BarCode& control, const Options& options,
-                   const Bitmap& picture, std::ostream& err)
+namespace {
+
+// What the control's symbol must read back as, and how the reader is to look for it.
+struct Expectation
+{
+    const ReaderChoice* choice = nullptr;
+    BarcodeReader::Settings settings;
+    std::string text;          // UTF-8
+    std::vector<float> widths; // the bars and spaces in modules, for the symbols that are measured
+};
+
+Expectation expectationOf(BarCode& control, const Options& options)
 {
     const auto* choice =
         std::find_if(std::begin(readerChoices), std::end(readerChoices),
                      [&](const ReaderChoice& c) { return c.name == options.symbology->commandName; });
     if (choice == std::end(readerChoices))
         throw std::logic_error("no reader for the symbology " + std::string(options.symbology->commandName));
-    BarcodeReader::Settings settings;
+    Expectation expectation;
+    expectation.choice = choice;
+    BarcodeReader::Settings& settings = expectation.settings;
     settings.format = choice->format;
-    std::string expected = toUtf8(control.text());
-    std::vector<float> widths;
+    expectation.text = toUtf8(control.text());
     CustomBarCodeSymbology& symbology = *control.properties().symbology();
     if (auto* generator = dynamic_cast<BarCodeOneDimensionalGenerator*>(&symbology.generator()))
     {
-        if (barWidths(control, widths) != BarCodeErrorType::bceNone)
+        if (barWidths(control, expectation.widths) != BarCodeErrorType::bceNone)
             throw std::logic_error("a symbol that was painted has no pattern");
         const std::u16string corrected = generator->getCorrectedText(control.text());
         const std::u16string encoded = generator->getEncodedText(corrected);
@@ -321,33 +375,75 @@ bool verifyPicture(const BarcodeReader& reader, BarCode& control, const Options&
         // The retail symbologies and Interleaved 2 of 5 read as their digits, check digit and
         // padding included; the others as the data.
         const bool digits = options.symbology->correctsText || options.symbology->commandName == "itf";
-        expected = toUtf8(digits ? encoded : corrected);
+        expectation.text = toUtf8(digits ? encoded : corrected);
         if (options.symbology->commandName == "itf" && encoded.size() < leastReadableItfDigits)
             settings.format = nullptr;
     }
-    if (!settings.format)
-    {
-        if (barsMatch(picture, widths))
-            return true;
-        err << "brindleqr: verify: no row or column of the picture crosses the bars of the "
-            << choice->caption << " symbol\n";
-        return false;
-    }
-    const BarcodeReader::Reading reading = reader.read(picture, settings);
+    return expectation;
+}
+
+// Whether the reading (or, for a symbol that is measured, the picture) gives back the expected
+// symbol; what names the picture read in the messages.
+bool judge(const BarcodeReader::Reading& reading, const GreyPicture& measured, const Expectation& expectation,
+           std::string_view what, std::ostream& err)
+{
     if (reading.result < 0)
         throw std::runtime_error("the barcode reader failed: " + reading.text);
-    if (reading.result == 0)
+    if (!expectation.settings.format)
     {
-        err << "brindleqr: verify: no " << choice->caption << " symbol could be read from the picture\n";
+        if (barsMatch(measured, expectation.widths))
+            return true;
+        err << "brindleqr: verify: no row or column of the " << what << " crosses the bars of the "
+            << expectation.choice->caption << " symbol\n";
         return false;
     }
-    if (reading.text != expected)
+    if (reading.result != 1)
     {
-        err << "brindleqr: verify: the picture reads as " << quoted(reading.text) << ", not "
-            << quoted(expected) << "\n";
+        err << "brindleqr: verify: no " << expectation.choice->caption << " symbol could be read from the "
+            << what << "\n";
+        return false;
+    }
+    if (reading.text != expectation.text)
+    {
+        err << "brindleqr: verify: the " << what << " reads as " << quoted(reading.text) << ", not "
+            << quoted(expectation.text) << "\n";
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool verifyPicture(const BarcodeReader& reader, BarCode& control, const Options& options,
+                   const Bitmap& picture, std::ostream& err)
+{
+    const Expectation expectation = expectationOf(control, options);
+    GreyPicture measured;
+    BarcodeReader::Reading reading;
+    if (expectation.settings.format)
+        reading = reader.read(picture, expectation.settings);
+    else
+        measured = GreyPicture{size_t(picture.width()), size_t(picture.height()), luminance(picture)};
+    return judge(reading, measured, expectation, "picture", err);
+}
+
+bool verifyPdf(const BarcodeReader& reader, BarCode& control, const Options& options,
+               std::span<const uint8_t> document, const std::string& password, std::ostream& err)
+{
+    const Expectation expectation = expectationOf(control, options);
+    // The password as the document's encryption hashes it; one it took has those bytes.
+    const std::optional<std::u16string> wide = api::utf8ToUtf16(password);
+    const std::optional<std::vector<uint8_t>> ansi = wide ? pdf::toAnsi(*wide) : std::nullopt;
+    if (!ansi)
+        throw std::logic_error("a PDF password without bytes in code page 1252");
+    BarcodeReader::Reading reading =
+        reader.readPdf(document, std::string(ansi->begin(), ansi->end()), expectation.settings);
+    if (reading.result >= 0 && (reading.result == 2) != !expectation.settings.format)
+        throw std::runtime_error("the barcode reader gave another answer than the one asked for");
+    GreyPicture measured;
+    if (reading.result == 2)
+        measured = GreyPicture{size_t(reading.width), size_t(reading.height), std::move(reading.luminance)};
+    return judge(reading, measured, expectation, "page", err);
 }
 
 } // namespace brindle::cli

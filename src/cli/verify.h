@@ -4,14 +4,18 @@
 #include "cli/command_line.h"
 #include "graphics/bitmap.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace brindle::cli {
 
-// The reader --verify reads pictures back with: zxing-cpp, in a program of its own that is run
-// from lib/brindleqr/ beside the program's folder only when it is asked for.
+// The reader --verify reads pictures and PDF pages back with: zxing-cpp (and poppler, which draws
+// the pages), in a program of its own that is run from lib/brindleqr/ beside the program's folder
+// only when it is asked for.
 class BarcodeReader
 {
 public:
@@ -20,9 +24,13 @@ public:
 
     struct Reading
     {
-        int result = 0;     // 1 read, 0 nothing read, -1 the reader failed
+        int result = 0;     // 1 read, 0 nothing read, -1 the reader failed, 2 a page drawn
         std::string format; // the symbology read
         std::string text;   // UTF-8; the reader's message when it failed
+        // The page drawn, a byte of luminance a pixel, when it was asked for instead of a reading.
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> luminance;
     };
     struct Settings
     {
@@ -33,6 +41,11 @@ public:
     };
     // Runs the reader on the picture; safe to call from several threads at once.
     Reading read(const Bitmap& picture, const Settings& settings) const;
+    // Runs the reader on the first page of a PDF document, opened with password (the bytes the
+    // document's encryption takes, empty for none); without a format in settings the answer is
+    // the page as the reader draws it, for the caller to measure.
+    Reading readPdf(std::span<const uint8_t> document, const std::string& password,
+                    const Settings& settings) const;
 
     // Where the reader is looked for: lib/brindleqr/ beside the folder of the program's real path,
     // or, when that is unknown (no /proc), in the installation folder the build was made for;
@@ -41,6 +54,8 @@ public:
 
 private:
     explicit BarcodeReader(std::string program) : m_program(std::move(program)) {}
+    // Runs the reader on a request of head and body; the answer taken apart.
+    Reading exchange(const std::string& head, std::span<const std::span<const uint8_t>> body) const;
 
     std::string m_program;
 };
@@ -52,5 +67,9 @@ private:
 // and spaces, each as many modules wide as the symbol's pattern says.
 bool verifyPicture(const BarcodeReader& reader, BarCode& control, const Options& options,
                    const Bitmap& picture, std::ostream& err);
+// The same for a PDF document: its first page as the reader draws it, at 300 dots per inch, must
+// give back what the control encodes. password opens the document (UTF-8, empty for none).
+bool verifyPdf(const BarcodeReader& reader, BarCode& control, const Options& options,
+               std::span<const uint8_t> document, const std::string& password, std::ostream& err);
 
 } // namespace brindle::cli

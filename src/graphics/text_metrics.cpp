@@ -1,5 +1,7 @@
 #include "graphics/text_metrics.h"
 
+#include "graphics/rounding.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -12,6 +14,40 @@ std::shared_ptr<TextMetrics>& installed()
     return metrics;
 }
 } // namespace
+
+int32_t ScaledTextMetrics::toUnits(int32_t pixels) const
+{
+    return m_unitsPerInch == screenPixelsPerInch ? pixels
+                                                 : mulDiv(pixels, m_unitsPerInch, screenPixelsPerInch);
+}
+
+int32_t ScaledTextMetrics::toScreen(int32_t units) const
+{
+    return m_unitsPerInch == screenPixelsPerInch ? units : mulDiv(units, screenPixelsPerInch, m_unitsPerInch);
+}
+
+Font ScaledTextMetrics::onScreen(const Font& font) const
+{
+    Font screen = font;
+    screen.size = toScreen(font.size);
+    return screen;
+}
+
+FontMetrics ScaledTextMetrics::fontMetrics(const Font& font)
+{
+    if (m_unitsPerInch == screenPixelsPerInch)
+        return screenMetrics().fontMetrics(font);
+    const FontMetrics screen = screenMetrics().fontMetrics(onScreen(font));
+    // The height scaled on its own, not as the sum of the scaled parts, which may round apart.
+    return FontMetrics{toUnits(screen.ascent), toUnits(screen.descent), toUnits(screen.height)};
+}
+
+int ScaledTextMetrics::textWidth(const Font& font, std::u16string_view text)
+{
+    if (m_unitsPerInch == screenPixelsPerInch)
+        return screenMetrics().textWidth(font, text);
+    return toUnits(screenMetrics().textWidth(onScreen(font), text));
+}
 
 TextMetrics& screenMetrics()
 {

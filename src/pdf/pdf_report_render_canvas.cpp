@@ -150,9 +150,12 @@ std::u16string reorderRightToLeftRuns(std::u16string_view text)
             ++i;
             continue;
         }
+        // The run ends at its last right-to-left character: the spaces and punctuation after it
+        // separate it from what follows and stay there, or the words on either side would meet.
         size_t end = i + 1;
-        while (end < result.size() && continuesRightToLeftRun(result[end]))
-            ++end;
+        for (size_t next = end; next < result.size() && continuesRightToLeftRun(result[next]); ++next)
+            if (isRightToLeftCharacter(result[next]))
+                end = next + 1;
         std::reverse(result.begin() + std::ptrdiff_t(i), result.begin() + std::ptrdiff_t(end));
         i = end;
     }

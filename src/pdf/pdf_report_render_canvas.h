@@ -36,8 +36,8 @@ struct PSPDFCanvasClipRegion
 
 // Text that runs right to left (Hebrew, Arabic, Syriac, Thaana and their presentation forms)
 // turned into the order a left-to-right text operator shows it: every run that starts with a
-// right-to-left character and goes on over right-to-left characters, spaces and punctuation is
-// reversed in place; everything else keeps its order.
+// right-to-left character and goes on over right-to-left characters, spaces and punctuation as far
+// as its last right-to-left character is reversed in place; everything else keeps its order.
 std::u16string reorderRightToLeftRuns(std::u16string_view text);
 bool isRightToLeftCharacter(char16_t character);
 

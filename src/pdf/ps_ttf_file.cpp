@@ -278,9 +278,14 @@ void PSTTFFile::readLoca()
                   std::to_string(m_glyphCount) + " glyphs maxp counts");
     uint32_t glyfSize = table(PSTTFTableKind::glyf).length;
     m_loca.resize(size_t(entries));
-    for (size_t g = 0; g < entries; ++g)
+    // Every entry lies in the bytes checked above, so they are read without checking each again:
+    // a font has thousands, and embedding it reads them all.
+    const uint8_t* entry = loca.bytes().data();
+    for (size_t g = 0; g < entries; ++g, entry += entrySize)
     {
-        m_loca[g] = m_indexToLocFormat == 0 ? 2 * uint32_t(loca.u16(2 * g)) : loca.u32(4 * g);
+        m_loca[g] = m_indexToLocFormat == 0 ? 2 * (uint32_t(entry[0]) << 8 | uint32_t(entry[1]))
+                                            : uint32_t(entry[0]) << 24 | uint32_t(entry[1]) << 16 |
+                                                  uint32_t(entry[2]) << 8 | entry[3];
         if (g > 0 && m_loca[g] < m_loca[g - 1])
             loca.fail("goes backwards at glyph " + std::to_string(g - 1));
         if (m_loca[g] > glyfSize)

@@ -2,6 +2,7 @@
 
 #include "pdf/pdf_code_page.h"
 #include "pdf/pdf_exception.h"
+#include "pdf/ps_ttf_cmap.h"
 #include "pdf/ps_ttf_file.h"
 #include "platform/font_handles.h"
 
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <span>
 
@@ -85,6 +87,134 @@ pdf::PSPDFFontProgram mapFontFile(const std::string& path)
     };
     auto mapping = std::make_shared<const Mapping>(address, length);
     return pdf::PSPDFFontProgram(mapping, &mapping->view);
+}
+
+// Big-endian fields of a table whose length has been checked.
+uint16_t u16At(std::span<const uint8_t> table, size_t at)
+{
+    return uint16_t(table[at] << 8 | table[at + 1]);
+}
+
+int16_t s16At(std::span<const uint8_t> table, size_t at)
+{
+    return int16_t(u16At(table, at));
+}
+
+// The table of a TrueType file with the tag, when its table directory lists it with at least
+// least bytes, all inside the file; empty otherwise.
+std::span<const uint8_t> tableOf(std::span<const uint8_t> file, uint32_t tag, size_t least)
+{
+    const size_t count = file.size() < 12 ? 0 : size_t(u16At(file, 4));
+    for (size_t i = 0; i < count && 12 + 16 * (i + 1) <= file.size(); ++i)
+    {
+        const std::span<const uint8_t> record = file.subspan(12 + 16 * i, 16);
+        if (tableTag(record) != tag)
+            continue;
+        const uint64_t offset = tableTag(record.subspan(8));
+        const uint64_t length = tableTag(record.subspan(12));
+        if (length < least || offset > file.size() || length > file.size() - offset)
+            return {};
+        return file.subspan(size_t(offset), size_t(length));
+    }
+    return {};
+}
+
+// Whether a TrueType file (not a collection) lists glyf and loca, its outlines, in its table
+// directory, as FreeType would find them.
+bool listsTrueTypeOutlines(std::span<const uint8_t> file)
+{
+    return !tableOf(file, TTAG_glyf, 1).empty() && !tableOf(file, TTAG_loca, 1).empty();
+}
+
+// The metrics FreeType gives a face (below), read from the tables of a TrueType file as it lies
+// on disk, so that a document whose faces are such files never starts FreeType, which costs a
+// short run more than all the rest of its fonts. Nothing when the file is anything this does not
+// read as FreeType does: no OS/2 table, or one shorter than its version has, no post table, an
+// hhea with neither ascent nor descent, a variable font, no Unicode character map, or the symbol
+// code page; FreeType measures those.
+std::optional<pdf::PSPDFOutlineTextMetrics> tableMetrics(std::span<const uint8_t> file, int codePage)
+{
+    const uint32_t version = tableTag(file);
+    if ((version != 0x00010000 && version != 0x74727565) || codePage == pdf::kSymbolCodePage ||
+        !tableOf(file, TTAG_fvar, 0).empty())
+        return std::nullopt;
+    const std::span<const uint8_t> head = tableOf(file, TTAG_head, 54);
+    const std::span<const uint8_t> hhea = tableOf(file, TTAG_hhea, 36);
+    const std::span<const uint8_t> maxp = tableOf(file, TTAG_maxp, 6);
+    const std::span<const uint8_t> post = tableOf(file, TTAG_post, 32);
+    const std::span<const uint8_t> os2 = tableOf(file, TTAG_OS2, 78);
+    if (head.empty() || hhea.empty() || maxp.empty() || post.empty() || os2.empty())
+        return std::nullopt;
+    // The fields each version adds, which FreeType reads as a whole.
+    const uint16_t os2Version = u16At(os2, 0);
+    const size_t os2Size = os2Version == 0 ? 78 : os2Version == 1 ? 86 : os2Version < 5 ? 96 : 100;
+    if (os2Version == 0xFFFF || os2.size() < os2Size)
+        return std::nullopt;
+    const int unitsPerEm = u16At(head, 18);
+    const uint16_t glyphCount = u16At(maxp, 4);
+    const size_t metricCount = u16At(hhea, 34);
+    const std::span<const uint8_t> hmtx = tableOf(file, TTAG_hmtx, 4 * metricCount);
+    const int16_t hheaAscender = s16At(hhea, 4);
+    const int16_t hheaDescender = s16At(hhea, 6);
+    if (unitsPerEm < 16 || unitsPerEm > 16384 || glyphCount == 0 || metricCount == 0 || hmtx.empty() ||
+        (hheaAscender == 0 && hheaDescender == 0))
+        return std::nullopt;
+    std::optional<pdf::PSTTFCmap> cmap;
+    try
+    {
+        cmap.emplace(tableOf(file, TTAG_cmap, 4), glyphCount);
+    }
+    catch (const pdf::PSPDFException&)
+    {
+        return std::nullopt;
+    }
+    if (!cmap->hasUnicodeSubtable())
+        return std::nullopt;
+
+    auto scaled = [unitsPerEm](long units) { return int(std::lround(double(units) * kEm / unitsPerEm)); };
+    // Glyphs past the metrics take the last advance.
+    auto advance = [&](uint16_t glyph) {
+        return scaled(u16At(hmtx, 4 * std::min<size_t>(glyph, metricCount - 1)));
+    };
+    pdf::PSPDFOutlineTextMetrics m;
+    m.ascent = scaled(s16At(os2, 68));
+    m.descent = scaled(s16At(os2, 70));
+    const uint16_t winAscent = u16At(os2, 74);
+    const uint16_t winDescent = u16At(os2, 76);
+    if (winAscent != 0 || winDescent != 0)
+        m.cellHeight = scaled(winAscent) + scaled(winDescent);
+    else
+        m.cellHeight = scaled(hheaAscender) + scaled(-long(hheaDescender));
+    m.internalLeading = m.cellHeight - int(kEm);
+    m.maxCharWidth = scaled(u16At(hhea, 10));
+    const auto italicAngle = int32_t(uint32_t(u16At(post, 4)) << 16 | u16At(post, 6));
+    m.italicAngle = int(std::lround(italicAngle / 65536.0));
+    m.fontBox = {scaled(s16At(head, 36)), scaled(s16At(head, 38)), scaled(s16At(head, 40)),
+                 scaled(s16At(head, 42))};
+    m.weight = u16At(os2, 4);
+    std::copy_n(os2.begin() + 32, m.panose.size(), m.panose.begin());
+    m.fixedPitch = (u16At(post, 12) | u16At(post, 14)) != 0;
+
+    const pdf::CodePageTable& table = pdf::codePageTable(codePage);
+    const int missingWidth = advance(0);
+    m.firstChar = -1;
+    for (int code = 0; code < 256; ++code)
+    {
+        const uint16_t glyph = table[code] == pdf::kNoCharacter ? 0 : cmap->glyphIndex(table[code]);
+        m.widths[size_t(code)] = glyph == 0 ? missingWidth : advance(glyph);
+        // Control codes are never shown, whatever a face files under them.
+        if (glyph != 0 && code >= 0x20)
+        {
+            if (m.firstChar < 0)
+                m.firstChar = code;
+            m.lastChar = code;
+        }
+    }
+    if (m.firstChar < 0)
+        m.firstChar = m.lastChar = 0x20;
+    const int16_t avgCharWidth = s16At(os2, 2);
+    m.avgCharWidth = avgCharWidth > 0 ? scaled(avgCharWidth) : m.widths[size_t(m.firstChar)];
+    return m;
 }
 
 bool hasTable(FT_Face face, FT_ULong tag)
@@ -157,6 +287,17 @@ pdf::PSPDFOutlineTextMetrics FreeTypeFontServices::outlineTextMetrics(const Font
     const ResolvedFont resolved = m_engine->resolve(font);
     if (resolved.file.empty())
         return nominalMetrics(font);
+    const int codePage = pdf::codePageOfCharset(resolvedCharset(font.charset));
+    // The face's program, which the document embeds as well; a named instance of a variable
+    // font is FreeType's to measure.
+    if ((resolved.index >> 16) == 0)
+    {
+        const pdf::PSPDFFontProgram program =
+            m_programs.program(resolved.file, resolved.index, [&] { return readTrueTypeData(resolved); });
+        if (program)
+            if (const std::optional<pdf::PSPDFOutlineTextMetrics> m = tableMetrics(*program, codePage))
+                return *m;
+    }
     std::lock_guard lock(m_mutex);
     FacePtr face = impl().open(resolved);
     const int unitsPerEm = face->units_per_EM;
@@ -191,7 +332,6 @@ pdf::PSPDFOutlineTextMetrics FreeTypeFontServices::outlineTextMetrics(const Font
         std::copy(std::begin(os2->panose), std::end(os2->panose), m.panose.begin());
     m.fixedPitch = FT_IS_FIXED_WIDTH(face.get());
 
-    const int codePage = pdf::codePageOfCharset(resolvedCharset(font.charset));
     const pdf::CodePageTable& table = pdf::codePageTable(codePage);
     const int missingWidth = advance(0);
     m.firstChar = -1;
@@ -228,7 +368,14 @@ pdf::PSPDFFontProgram FreeTypeFontServices::trueTypeData(const Font& font)
 
 pdf::PSPDFFontProgram FreeTypeFontServices::readTrueTypeData(const ResolvedFont& resolved)
 {
-    pdf::PSPDFFontProgram whole;
+    // A TrueType file as it lies on disk shows its outlines in its own table directory: FreeType,
+    // which would open the face, read its character maps and kerning and map the file once more,
+    // is asked only about other files.
+    pdf::PSPDFFontProgram whole = mapFontFile(resolved.file);
+    const uint32_t mappedTag = whole ? tableTag(*whole) : 0;
+    if ((mappedTag == 0x00010000 || mappedTag == 0x74727565) && listsTrueTypeOutlines(*whole))
+        return whole;
+    whole = {};
     {
         std::lock_guard lock(m_mutex);
         FacePtr face = impl().open(resolved);

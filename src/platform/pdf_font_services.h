@@ -14,8 +14,10 @@ namespace brindle {
 // screen measured) and measured from their tables at an em of 1000 pixels, without hinting:
 // ascent and descent are the OS/2 typographic values (hhea without OS/2), the cell height the
 // Windows ascent and descent together, the widths the glyphs' advances, each scaled and rounded.
-// Faces are opened for each request and closed again; beyond what the FontEngine caches, only
-// the programs of the last few faces embedded are kept. Safe to call from several threads.
+// A face that is a TrueType file is measured from the tables of its program, which a document
+// embeds anyway, as FreeType would read them; FreeType measures the others. Faces are opened for
+// each request and closed again; beyond what the FontEngine caches, only the programs of the
+// last few faces embedded are kept. Safe to call from several threads.
 class FreeTypeFontServices : public pdf::PSPDFFontServices
 {
 public:

@@ -157,6 +157,9 @@ BarCodeReportLinkSettings mainWindowBarCodeLinkSettings()
     page.header = 100;
     page.footer = 200;
     page.measurementUnits = MeasurementUnits::muInches;
+    // The barcode is one page: a symbol wider or taller than the paper's printable area is shrunk
+    // to fit it, every module alike, where cut into pages no part of it would scan.
+    page.scaleMode = PageScaleMode::smFitToPage;
     return settings;
 }
 

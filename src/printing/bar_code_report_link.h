@@ -77,7 +77,7 @@ struct BarCodeReportLinkSettings
 
 // The settings of the main window's one barcode link, which every export uses: no border, a
 // custom paper of 8.3 x 11.7 inches, half-inch margins, the header 0.1 inch and the footer 0.2 inch
-// from the paper's edges.
+// from the paper's edges, and a report larger than the margins leave shrunk to fit one page.
 BarCodeReportLinkSettings mainWindowBarCodeLinkSettings();
 void applyBarCodeLinkSettings(CustomBarCodeReportLink& link, const BarCodeReportLinkSettings& settings);
 

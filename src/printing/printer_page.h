@@ -41,6 +41,13 @@ struct PageTitleTexts
     friend bool operator==(const PageTitleTexts&, const PageTitleTexts&) = default;
 };
 
+// How a report larger than the content area of its page is printed.
+enum class PageScaleMode : uint8_t
+{
+    smAdjust,    // at its size, cut into as many pages as it takes
+    smFitToPage, // on one page, shrunk uniformly as much as it takes (never enlarged)
+};
+
 // The page set-up of a report link. Lengths are thousandths of an inch: the paper size, the
 // margins from each paper edge to the report content, the header distance from the top edge to
 // the page header band (which ends at the top margin) and the footer distance from the bottom
@@ -53,6 +60,7 @@ struct PrinterPage
     int32_t header = 250;
     int32_t footer = 250;
     MeasurementUnits measurementUnits = MeasurementUnits::muInches;
+    PageScaleMode scaleMode = PageScaleMode::smAdjust;
     PageTitleTexts pageHeader;
     PageTitleTexts pageFooter;
 

@@ -115,6 +115,10 @@ public:
     // scaleNumerator / scaleDenominator (the zoom).
     virtual void setCanvasExts(const Size& pageSize, MappingMode mappingMode, const Size& viewport,
                                int32_t scaleNumerator, int32_t scaleDenominator) = 0;
+    // The report's units per inch, which the cells and their fonts are scaled into: text is
+    // measured in them as the 96 dpi screen measures a font at its size in points, enlarged, so
+    // that a page lays text out as the screen does. 96, the screen's own pixels, until set.
+    virtual void setUnitsPerInch(int32_t unitsPerInch) = 0;
     virtual void prepareLogicalUnits() = 0;
     virtual void unprepareLogicalUnits() = 0;
     virtual bool isPrinterCanvas() const = 0;

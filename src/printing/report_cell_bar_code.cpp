@@ -66,6 +66,7 @@ std::unique_ptr<CustomBarCodeSymbology> ReportCellBarCode::makeWorkingSymbology(
     working->assign(*m_symbology);
     working->setOnChanged(nullptr);
     working->setModuleWidth(convertUnits(m_moduleWidth, screenPixelsPerInch, unitsPerInch()));
+    working->setUnitsPerInch(unitsPerInch());
     working->setFitMode(m_fitMode);
     working->setModuleColor(m_moduleColor);
     working->setShowText(m_showText);

@@ -6,6 +6,7 @@
 #include "printing/report_stream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -176,10 +177,34 @@ void BaseReportLink::loadReport(ReportStream& stream)
 
 void BaseReportLink::paginate()
 {
-    const Rect content = m_printerPage.contentRect(m_unitsPerInch);
     const Rect bounds = m_reportCells->boundsRect();
-    m_pageColumns = pagesFor(std::max(bounds.right, 0), content.width());
-    m_pageRows = pagesFor(std::max(bounds.bottom, 0), content.height());
+    const int32_t width = std::max(bounds.right, 0);
+    const int32_t height = std::max(bounds.bottom, 0);
+    m_pageUnitsPerInch = m_unitsPerInch;
+    if (m_printerPage.scaleMode == PageScaleMode::smFitToPage)
+        m_pageUnitsPerInch = unitsPerInchToFit(width, height);
+    const Rect content = m_printerPage.contentRect(m_pageUnitsPerInch);
+    m_pageColumns = pagesFor(width, content.width());
+    m_pageRows = pagesFor(height, content.height());
+}
+
+// The fewest units per inch whose content area holds width x height: the page set up in them
+// shows the report's units smaller, every one alike, so the report stays whole and in proportion.
+int32_t BaseReportLink::unitsPerInchToFit(int32_t width, int32_t height) const
+{
+    const Rect content = m_printerPage.contentRect(m_unitsPerInch);
+    const auto fits = [&](int32_t unitsPerInch) {
+        const Rect area = m_printerPage.contentRect(unitsPerInch);
+        return width <= area.width() && height <= area.height();
+    };
+    if (fits(m_unitsPerInch) || content.isEmpty())
+        return m_unitsPerInch;
+    // The larger of the two ratios, rounded up, and from there up past the rounding of the margins.
+    const double ratio = std::max(double(width) / content.width(), double(height) / content.height());
+    int64_t unitsPerInch = int64_t(std::ceil(ratio * m_unitsPerInch));
+    while (unitsPerInch < maxReportCoordinate && !fits(int32_t(unitsPerInch)))
+        ++unitsPerInch;
+    return int32_t(std::min<int64_t>(unitsPerInch, maxReportCoordinate));
 }
 
 int32_t BaseReportLink::currentPage() const
@@ -228,11 +253,12 @@ void BaseReportLink::renderPageEx(PSReportRenderCustomCanvas& canvas, const Rect
     if (zoomFactor <= 0)
         zoomFactor = 100;
 
-    canvas.setCanvasExts(pageSize(pageIndex), MappingMode::mmAnisotropic,
+    canvas.setUnitsPerInch(m_unitsPerInch);
+    canvas.setCanvasExts(m_printerPage.pageSize(m_pageUnitsPerInch), MappingMode::mmAnisotropic,
                          Size{pageBounds.width(), pageBounds.height()}, zoomFactor, 100);
-    drawPageTitle(canvas, m_printerPage.pageHeader, m_printerPage.headerRect(m_unitsPerInch));
+    drawPageTitle(canvas, m_printerPage.pageHeader, m_printerPage.headerRect(m_pageUnitsPerInch));
     {
-        const Rect content = m_printerPage.contentRect(m_unitsPerInch);
+        const Rect content = m_printerPage.contentRect(m_pageUnitsPerInch);
         const int32_t column = pageIndex % m_pageColumns;
         const int32_t row = pageIndex / m_pageColumns;
         RenderCanvasStateGuard state(canvas);
@@ -241,7 +267,7 @@ void BaseReportLink::renderPageEx(PSReportRenderCustomCanvas& canvas, const Rect
         canvas.offsetWindowOrg(column * content.width() - content.left, row * content.height() - content.top);
         m_reportCells->cells().draw(canvas);
     }
-    drawPageTitle(canvas, m_printerPage.pageFooter, m_printerPage.footerRect(m_unitsPerInch));
+    drawPageTitle(canvas, m_printerPage.pageFooter, m_printerPage.footerRect(m_pageUnitsPerInch));
 }
 
 } // namespace brindle::printing

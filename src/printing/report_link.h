@@ -100,8 +100,13 @@ public:
     void saveReport(ReportStream& stream);
     void loadReport(ReportStream& stream);
 
-    // Pages of the built report, across then down; 0 before the first build, else at least 1.
+    // Pages of the built report, across then down; 0 before the first build, else at least 1
+    // (exactly 1 when the page set-up fits the report to its page).
     int32_t pageCount() const { return m_reportCells ? m_pageColumns * m_pageRows : 0; }
+    // The units per inch the pages of the built report are set up in: unitsPerInch, or more when
+    // the page set-up shrinks the report to fit its page, which then draws the report's units
+    // smaller by unitsPerInch / pageUnitsPerInch.
+    int32_t pageUnitsPerInch() const { return m_pageUnitsPerInch; }
     // 0-based; kept within the pages of the report.
     int32_t currentPage() const;
     void setCurrentPage(int32_t index) { m_currentPage = index; }
@@ -109,8 +114,8 @@ public:
     Size pageSize(int32_t pageIndex) const;
 
     // Paints one page (0-based; another index throws std::out_of_range) through canvas: first the
-    // page set-up (the page in report units onto pageBounds, zoomed by zoomFactor per cent), then
-    // the page header, the part of the report the page shows, the page footer. Rebuilds a
+    // page set-up (the page in pageUnitsPerInch onto pageBounds, zoomed by zoomFactor per cent),
+    // then the page header, the part of the report the page shows, the page footer. Rebuilds a
     // modified or unbuilt report first.
     void renderPageEx(PSReportRenderCustomCanvas& canvas, const Rect& pageBounds, int32_t pageIndex,
                       int32_t continuousPageIndex, int32_t zoomFactor);
@@ -142,6 +147,7 @@ private:
     friend class ComponentPrinter;
 
     void paginate();
+    int32_t unitsPerInchToFit(int32_t width, int32_t height) const;
     void drawPageTitle(PSReportRenderCustomCanvas& canvas, const PageTitleTexts& texts,
                        const Rect& band) const;
 
@@ -158,6 +164,7 @@ private:
     std::unique_ptr<ReportCells> m_reportCells;
     int32_t m_pageColumns = 0;
     int32_t m_pageRows = 0;
+    int32_t m_pageUnitsPerInch = defaultUnitsPerInch;
     int32_t m_currentPage = 0;
 
     std::unique_ptr<ReportExportOptions> m_pdfExportOptions;

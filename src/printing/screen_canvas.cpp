@@ -5,10 +5,15 @@
 
 namespace brindle::printing {
 
+ScaledTextMetrics PSReportRenderScreenCanvas::textMetrics() const
+{
+    return ScaledTextMetrics(m_unitsPerInch);
+}
+
 ReportTextParams PSReportRenderScreenCanvas::calculateTextParams(uint32_t format) const
 {
     ReportTextParams params = decodeTextFormat(format);
-    params.rowHeight = screenMetrics().fontMetrics(font()).height;
+    params.rowHeight = textMetrics().fontMetrics(font()).height;
     return params;
 }
 
@@ -22,7 +27,8 @@ std::vector<ReportTextRow> PSReportRenderScreenCanvas::makeTextRows(std::u16stri
         breaking |= tfSingleLine;
     if (params.wordBreak)
         breaking |= tfWordBreak;
-    TextLayout layout = layoutText(screenMetrics(), font(), rect, text, breaking);
+    ScaledTextMetrics metrics = textMetrics();
+    TextLayout layout = layoutText(metrics, font(), rect, text, breaking);
     std::vector<ReportTextRow> rows;
     rows.reserve(layout.rows.size());
     for (TextRow& row : layout.rows)
@@ -36,7 +42,7 @@ std::vector<ReportTextRow> PSReportRenderScreenCanvas::makeTextRows(std::u16stri
 
 Size PSReportRenderScreenCanvas::textSize(std::u16string_view text) const
 {
-    TextMetrics& metrics = screenMetrics();
+    ScaledTextMetrics metrics = textMetrics();
     return Size{text.empty() ? 0 : metrics.textWidth(font(), text), metrics.fontMetrics(font()).height};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/text_metrics.h"
 #include "printing/render_canvas.h"
 #include "printing/report_text.h"
 
@@ -11,10 +12,14 @@ namespace brindle::printing {
 // Text measuring for report canvases, as the 96 dpi screen measures (graphics/text_metrics.h),
 // whatever device is painted: rows break where they break on the screen, so a page looks the
 // same on every device. The report's fonts are scaled into report units together with its cells,
-// so the screen's pixel measures of them are logical units.
+// and are measured at their sizes in points, the screen's pixels scaled to logical units.
 class PSReportRenderScreenCanvas : public PSReportRenderCanvas
 {
 public:
+    void setUnitsPerInch(int32_t unitsPerInch) override { m_unitsPerInch = unitsPerInch; }
+    // The screen's measures in logical units.
+    ScaledTextMetrics textMetrics() const;
+
     // The format taken apart, with the row height of the current font.
     virtual ReportTextParams calculateTextParams(uint32_t format) const;
     // text broken into rows of the current font within rect: at line breaks unless single-line,
@@ -26,6 +31,9 @@ public:
     // One line of text in the current font: its width and the font's row height.
     virtual Size textSize(std::u16string_view text) const;
     int32_t textWidth(std::u16string_view text) const { return textSize(text).width; }
+
+private:
+    int32_t m_unitsPerInch = ScaledTextMetrics::screenPixelsPerInch;
 };
 
 } // namespace brindle::printing

@@ -16,7 +16,10 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <filesystem>
+#include <iterator>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace brindle::cli {
 namespace {
@@ -28,12 +31,18 @@ using pdf::test::quoted;
 using pdf::test::runCommand;
 
 // The first barcode in the top-left 5 x 5 inches of the page drawn at 300 dpi, where the window's
-// page puts the symbol; empty when none is found.
-std::string decodePage(const fs::path& pdf, const fs::path& work)
+// page puts the symbol, or on the whole page; empty when none is found.
+enum class PageArea
+{
+    topLeft,
+    whole,
+};
+std::string decodePage(const fs::path& pdf, const fs::path& work, PageArea area = PageArea::topLeft)
 {
     const fs::path picture = work / "page";
-    const auto draw = runCommand("pdftoppm -r 300 -gray -x 0 -y 0 -W 1500 -H 1500 -singlefile " +
-                                 quoted(pdf) + " " + quoted(picture));
+    const auto draw = runCommand(std::string("pdftoppm -r 300 -gray ") +
+                                 (area == PageArea::topLeft ? "-x 0 -y 0 -W 1500 -H 1500 " : "") +
+                                 "-singlefile " + quoted(pdf) + " " + quoted(picture));
     if (draw.exitCode != 0)
         return {};
     std::istringstream in(readFile(picture.string() + ".pgm"));
@@ -626,6 +635,10 @@ TEST_F(ToolPdf, ATextThatCannotBeEncodedLeavesAnExistingDocumentAlone)
         {{"--size", "10x10", "Hello"},
          "brindleqr: The control is too narrow to display a barcode\n"
          "brindleqr: the symbol needs 135 x 135 pixels, and the picture is 10 x 10 pixels\n"},
+        // Past what the page's report can place, which would leave the page empty.
+        {{"-s", "code128", std::string(8000, 'x')},
+         "brindleqr: the symbol would be 176110 x 84 pixels\n"
+         "brindleqr: a PDF page takes at most 167772 pixels a side: give a smaller text or module width\n"},
     };
     for (const auto& c : cases)
     {
@@ -683,6 +696,143 @@ TEST_F(ToolPdf, ThePageDecodesToTheTextInEveryRotation)
             << err.str();
         EXPECT_EQ(decodePage(file, dir), c.read);
     }
+}
+
+// The text pdftotext gives of the page in the order it is drawn, without the marks it puts
+// around right-to-left runs and the line and page ends after the text.
+std::string pageText(const fs::path& pdf)
+{
+    std::string text = runCommand("pdftotext -raw " + quoted(pdf) + " -").output;
+    for (const char* mark : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E"})
+        for (size_t at; (at = text.find(mark)) != std::string::npos;)
+            text.erase(at, std::string_view(mark).size());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\f'))
+        text.pop_back();
+    return text;
+}
+
+struct WholePageCase
+{
+    std::vector<std::string> args;
+    const char* read;  // what zxing-cpp gives back from the page
+    const char* shown; // the text line pdftotext gives, or null to leave it
+    PageArea area;
+};
+
+// Each as one page that holds the whole symbol and its text: symbols wider than the 7.3 inches the
+// margins leave, shrunk to fit; symbols and text at the very size of their picture.
+const WholePageCase wholePageCases[] = {
+    {{"-s", "code128", "https://example.com/track?id=1234567890"},
+     "https://example.com/track?id=1234567890",
+     "https://example.com/track?id=1234567890",
+     PageArea::whole},
+    {{"-s", "code128", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12"},
+     "ABCDEFGHIJKLMNOPQRSTUVWXYZ12",
+     nullptr,
+     PageArea::whole},
+    {{"--qr-version", "31", "--module-width", "5", "Version 31"}, "Version 31", nullptr, PageArea::whole},
+    {{"-s", "code128", "--size", "1400x300", "Wide"}, "Wide", "Wide", PageArea::whole},
+    {{"-s", "ean13", "--size", "226x164", "400638133393"}, "4006381333931", nullptr, PageArea::topLeft},
+    {{"-s", "code128", "--size", "308x84", "BrindleQR"}, "BrindleQR", "BrindleQR", PageArea::topLeft},
+    {{"-s", "code39", "--size", "273x84", "CODE39"}, "CODE39W", "CODE39W", PageArea::topLeft},
+    {{"-s", "upca", "--size", "226x164", "03600029145"}, "036000291452", nullptr, PageArea::topLeft},
+    {{"-s", "itf", "--size", "169x84", "1234567"}, "12345670", "12345670", PageArea::topLeft},
+    {{"--text", "https://example.com/"}, "https://example.com/", "https://example.com/", PageArea::topLeft},
+    {{"--text", "abc \u05E9\u05DC\u05D5\u05DD xyz"},
+     "abc \u05E9\u05DC\u05D5\u05DD xyz",
+     "abc \u05E9\u05DC\u05D5\u05DD xyz",
+     PageArea::topLeft},
+};
+
+TEST_F(ToolPdf, TheWholeSymbolAndItsTextAreOnOnePage)
+{
+    for (const WholePageCase& c : wholePageCases)
+    {
+        SCOPED_TRACE(c.args.back());
+        const fs::path file = dir / "whole.pdf";
+        std::vector<std::string> args{"-o", file.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ASSERT_EQ(tool(args), exitWritten) << err.str();
+        EXPECT_EQ(fieldOf(runCommand("pdfinfo " + quoted(file)).output, "Pages"), "1");
+        EXPECT_EQ(decodePage(file, dir, c.area), c.read);
+        if (c.shown)
+            EXPECT_EQ(pageText(file), c.shown);
+    }
+}
+
+TEST_F(ToolPdf, ASizeTooSmallForTheSymbolIsRefusedAsForThePicture)
+{
+    const fs::path png = dir / "small.png";
+    const fs::path pdf = dir / "small.pdf";
+    for (const char* size : {"226x163", "225x164"})
+    {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(tool({"-s", "ean13", "--size", size, "-o", png.string(), "400638133393"}),
+                  exitCannotEncode);
+        const std::string picture = err.str();
+        EXPECT_NE(picture.find("The control is too"), std::string::npos) << picture;
+        EXPECT_EQ(tool({"-s", "ean13", "--size", size, "-o", pdf.string(), "400638133393"}),
+                  exitCannotEncode);
+        EXPECT_EQ(err.str(), picture);
+    }
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
+// The size a text operator sets multiplied by the scale the content starts with: the size in
+// points the page shows the text at.
+std::vector<double> fontSizesOnThePage(const std::string& document)
+{
+    std::istringstream lines(document);
+    std::vector<double> sizes;
+    double scale = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+        if (scale == 0 && w.size() == 7 && w[6] == "cm")
+            scale = std::stod(w[0]);
+        if (w.size() == 3 && w[2] == "Tf")
+            sizes.push_back(std::stod(w[1]) * scale);
+    }
+    return sizes;
+}
+
+TEST_F(ToolPdf, TheRetailDigitsAreThePicturesSize)
+{
+    // The digits are 8.3 points a pixel of module width, in whole points as the picture has them.
+    const struct
+    {
+        const char* moduleWidth;
+        double points;
+    } cases[] = {{"2", 16}, {"3", 24}};
+    for (const auto& c : cases)
+    {
+        const fs::path file = dir / "digits.pdf";
+        ASSERT_EQ(tool({"-s", "ean13", "--module-width", c.moduleWidth, "-o", file.string(), "400638133393"}),
+                  exitWritten)
+            << err.str();
+        const std::vector<double> sizes = fontSizesOnThePage(readFile(file));
+        ASSERT_FALSE(sizes.empty()) << c.moduleWidth;
+        for (const double size : sizes)
+            EXPECT_NEAR(size, c.points, 0.001) << c.moduleWidth;
+    }
+}
+
+TEST_F(ToolPdf, ASymbolShrunkBelowWhatScannersReadIsWrittenWithAWarning)
+{
+    const fs::path file = dir / "long.pdf";
+    const std::string text(3000, 'x');
+    ASSERT_EQ(tool({"-s", "code128", "-o", file.string(), text}), exitWritten) << err.str();
+    EXPECT_EQ(fieldOf(runCommand("pdfinfo " + quoted(file)).output, "Pages"), "1");
+    EXPECT_NE(
+        err.str().find("brindleqr: warning: the symbol is shrunk to 1.1% to fit the page, which makes its "
+                       "modules 0.006 mm wide, narrower than 0.19 mm (7.5 mil): it may not scan\n"),
+        std::string::npos)
+        << err.str();
+    // Shrunk only so far, the modules stay wide enough and nothing is said.
+    ASSERT_EQ(tool({"-s", "code128", "-o", file.string(), "https://example.com/track?id=1234567890"}),
+              exitWritten);
+    EXPECT_EQ(err.str(), "");
 }
 
 } // namespace

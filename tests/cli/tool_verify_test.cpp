@@ -58,6 +58,7 @@ Bitmap leftPart(const Bitmap& picture, double fraction)
 
 TEST_F(ToolVerify, EverySymbologyReadsBackFromEveryFormat)
 {
+    const std::string password = temp.write("password.txt", "Pässword\n").string();
     const std::vector<std::vector<std::string>> cases = {
         {"a.png", "-s", "qrcode", "Grüße, ✓"},
         {"b.jpg", "-s", "qrcode", "--rotation", "90", "--ecc", "H", "https://example.com/"},
@@ -78,6 +79,11 @@ TEST_F(ToolVerify, EverySymbologyReadsBackFromEveryFormat)
         {"o.jpg", "-s", "msi", "--rotation", "180", "--module-width", "1", "90210"},
         {"p.pdf", "-s", "upca", "03600029145"},
         {"q.png", "-s", "upce", "--quiet-zone", "1", "0123453"},
+        // Measured on the page the reader draws.
+        {"r.pdf", "-s", "msi", "--rotation", "90", "1234567"},
+        {"s.pdf", "-s", "code11", "123-45"},
+        // Opened with the password.
+        {"t.pdf", "-s", "qrcode", "--encrypt", "128", "--user-password-file", password, "Locked"},
     };
     for (const auto& c : cases)
     {
@@ -112,6 +118,32 @@ TEST_F(ToolVerify, AnUnreadablePictureIsStatusFiveAndSaysWhy)
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), {"--verify", "-o", file.string()});
         EXPECT_EQ(tool(args), exitNotVerified) << c.args.front();
+        EXPECT_TRUE(err.str().ends_with(c.says)) << err.str();
+        EXPECT_TRUE(fs::exists(file)) << "written all the same";
+        fs::remove(file);
+    }
+}
+
+// A PDF is judged by its page: a symbol shrunk to a hundredth to fit it, which its picture does
+// not show, reads back from neither the reader nor the measuring.
+TEST_F(ToolVerify, AnUnreadablePdfPageIsStatusFive)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"-s", "code128", std::string(3000, 'x')},
+         "brindleqr: verify: no Code 128 symbol could be read from the page\n"},
+        {{"-s", "msi", std::string(3000, '7')},
+         "brindleqr: verify: no row or column of the page crosses the bars of the MSI symbol\n"},
+    };
+    for (const auto& c : cases)
+    {
+        const fs::path file = dir / "unreadable.pdf";
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--verify", "-o", file.string()});
+        EXPECT_EQ(tool(args), exitNotVerified) << c.args[1];
         EXPECT_TRUE(err.str().ends_with(c.says)) << err.str();
         EXPECT_TRUE(fs::exists(file)) << "written all the same";
         fs::remove(file);

@@ -1,4 +1,5 @@
 #include "pdf/pdf_cid_font.h"
+#include "pdf/pdf_code_page.h"
 #include "pdf/pdf_file.h"
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_font_test_support.h"
@@ -6,9 +7,15 @@
 #include "pdf/pdf_page_content.h"
 #include "platform/pdf_font_services.h"
 
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 // The operating system's side of PDF fonts, with the faces scripts/install-deps installs. The
 // expected numbers are DejaVu Sans's own table values (units per em 2048) scaled to 1000 and
@@ -73,6 +80,89 @@ TEST_F(PdfFontServicesTest, StyleAndCharacterSetChooseTheFaceAndTheCodes)
     // Code C6 is AE in code page 1252 (1995 units) and Zhe in 1251 (2206 units).
     EXPECT_EQ(services->outlineTextMetrics(face("DejaVu Sans")).widths[0xC6], 974);
     EXPECT_EQ(services->outlineTextMetrics(face("DejaVu Sans", fsNone, fcsRussian)).widths[0xC6], 1077);
+}
+
+// What FreeType reads of a face, as its public interface gives it: the reference for the metrics
+// the services read from the face's own tables.
+// Nothing when FreeType cannot open the face or it lacks a table the metrics come from.
+std::optional<pdf::PSPDFOutlineTextMetrics> freeTypeMetrics(const ResolvedFont& resolved, int codePage)
+{
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::optional<pdf::PSPDFOutlineTextMetrics> result;
+    if (FT_Init_FreeType(&library) != 0)
+        return result;
+    if (FT_New_Face(library, resolved.file.c_str(), resolved.index, &face) == 0)
+    {
+        const double em = face->units_per_EM;
+        auto scaled = [em](long units) { return int(std::lround(double(units) * 1000 / em)); };
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+        const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+        if (!os2 || !hhea || !post)
+        {
+            FT_Done_Face(face);
+            FT_Done_FreeType(library);
+            return result;
+        }
+        pdf::PSPDFOutlineTextMetrics& m = result.emplace();
+        m.ascent = scaled(os2->sTypoAscender);
+        m.descent = scaled(os2->sTypoDescender);
+        m.cellHeight = scaled(os2->usWinAscent) + scaled(os2->usWinDescent);
+        m.maxCharWidth = scaled(hhea->advance_Width_Max);
+        m.italicAngle = int(std::lround(post->italicAngle / 65536.0));
+        m.fontBox = {scaled(face->bbox.xMin), scaled(face->bbox.yMin), scaled(face->bbox.xMax),
+                     scaled(face->bbox.yMax)};
+        m.weight = os2->usWeightClass;
+        std::copy(std::begin(os2->panose), std::end(os2->panose), m.panose.begin());
+        m.fixedPitch = FT_IS_FIXED_WIDTH(face);
+        const pdf::CodePageTable& table = pdf::codePageTable(codePage);
+        for (int code = 0; code < 256; ++code)
+        {
+            const FT_UInt glyph = table[code] == pdf::kNoCharacter ? 0 : FT_Get_Char_Index(face, table[code]);
+            FT_Fixed advance = 0;
+            FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance);
+            m.widths[size_t(code)] = scaled(advance);
+        }
+        m.avgCharWidth = scaled(os2->xAvgCharWidth);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return result;
+}
+
+// Every installed face in its styles and two code pages: the services, which read the TrueType
+// tables themselves, agree with FreeType on everything a PDF font writes.
+TEST_F(PdfFontServicesTest, TheTablesAreReadAsFreeTypeReadsThem)
+{
+    const std::shared_ptr<FontEngine> engine = FontEngine::shared();
+    for (const std::string& family : services->installedFamilies())
+        for (const uint8_t style : {uint8_t(fsNone), uint8_t(fsBold), uint8_t(fsItalic)})
+            for (const uint8_t charset : {uint8_t(fcsDefault), uint8_t(fcsRussian)})
+            {
+                SCOPED_TRACE(family + " style " + std::to_string(style) + " charset " +
+                             std::to_string(charset));
+                const Font font = face(family, style, charset);
+                const pdf::PSPDFOutlineTextMetrics ours = services->outlineTextMetrics(font);
+                const std::optional<pdf::PSPDFOutlineTextMetrics> measured =
+                    freeTypeMetrics(engine->resolve(font), pdf::codePageOfCharset(resolvedCharset(charset)));
+                ASSERT_TRUE(measured);
+                const pdf::PSPDFOutlineTextMetrics& reference = *measured;
+                EXPECT_EQ(ours.ascent, reference.ascent);
+                EXPECT_EQ(ours.descent, reference.descent);
+                EXPECT_EQ(ours.cellHeight, reference.cellHeight);
+                EXPECT_EQ(ours.maxCharWidth, reference.maxCharWidth);
+                EXPECT_EQ(ours.italicAngle, reference.italicAngle);
+                EXPECT_EQ(ours.fontBox, reference.fontBox);
+                EXPECT_EQ(ours.weight, reference.weight);
+                EXPECT_EQ(ours.panose, reference.panose);
+                EXPECT_EQ(ours.fixedPitch, reference.fixedPitch);
+                EXPECT_EQ(ours.widths, reference.widths);
+                if (reference.avgCharWidth > 0)
+                {
+                    EXPECT_EQ(ours.avgCharWidth, reference.avgCharWidth);
+                }
+            }
 }
 
 TEST_F(PdfFontServicesTest, TrueTypeDataIsTheFacesFile)

@@ -244,6 +244,40 @@ TEST_F(BarCodeReport, TwoScreenPixelsArePaintedAsOneHundredReportUnits)
     EXPECT_EQ(canvas.texts[0].maxLineCount, 0);
 }
 
+// The report measures its text as the screen measures the font in points, enlarged, and sizes the
+// retail digits in whole points as the picture does: a cell at the control's natural size holds
+// the symbol and its text. (Measured at 13 x 50 = 650 points, the fake's line would be 975 units,
+// 25 more than the picture's 19 pixels.)
+TEST_F(BarCodeReport, ACellAtTheNaturalSizeHoldsTheSymbolAndItsTextAsThePictureDoes)
+{
+    const struct
+    {
+        const char* symbology;
+        std::u16string text;
+        int32_t fontSize; // of every text drawn, in report units
+    } cases[] = {
+        {"BarCode128Symbology", u"Hello", 650},
+        {"BarCodeEAN13Symbology", u"400638133393", 800}, // 16 points for 2 pixels a module, not 16.6
+        {"BarCodeQRCodeSymbology", u"https://example.com/", 650},
+    };
+    control.setFontSize(13);
+    for (const auto& c : cases)
+    {
+        control.properties().setBarCodeSymbologyClassName(c.symbology);
+        control.properties().setShowText(true);
+        control.setText(c.text);
+        const Size natural = control.contentSize();
+        control.setSize(int32_t(natural.width), int32_t(natural.height));
+        link.rebuildReport();
+        RecordingRenderCanvas canvas;
+        barCodeCell().drawContent(canvas);
+        EXPECT_GT(canvas.fills.size(), 10u) << c.symbology;
+        ASSERT_FALSE(canvas.texts.empty()) << c.symbology;
+        for (const auto& text : canvas.texts)
+            EXPECT_EQ(text.font.size, c.fontSize) << c.symbology;
+    }
+}
+
 TEST(ReportCellBarCodePainting, ModulesSideBySideBecomeOneRun)
 {
     RecordingRenderCanvas canvas;
@@ -601,6 +635,7 @@ TEST(BarCodeLinkSettings, TheMainWindowsLinkPrintsOnACustomPaper)
     EXPECT_EQ(s.printerPage.header, 100);
     EXPECT_EQ(s.printerPage.footer, 200);
     EXPECT_EQ(s.printerPage.measurementUnits, MeasurementUnits::muInches);
+    EXPECT_EQ(s.printerPage.scaleMode, PageScaleMode::smFitToPage);
     // In report units: 4.8 a thousandth of an inch.
     EXPECT_EQ(s.printerPage.pageSize(4800), (Size{39840, 56160}));
     EXPECT_EQ(s.printerPage.contentRect(4800), (Rect{2400, 2400, 37440, 53760}));

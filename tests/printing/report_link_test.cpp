@@ -73,9 +73,13 @@ TEST_F(ReportPages, HeaderAndFooterTextsAreDrawnInTheirBands)
 
 TEST_F(ReportPages, AReportWiderThanThePageGoesOnPagesSideBySide)
 {
+    PrinterPage page = link.printerPage();
+    page.scaleMode = PageScaleMode::smAdjust;
+    link.setPrinterPage(page);
     control.setSize(1000, 100); // 50000 units, the content area 35040 wide
     link.rebuildReport();
     EXPECT_EQ(link.pageCount(), 2);
+    EXPECT_EQ(link.pageUnitsPerInch(), 4800);
     RecordingRenderCanvas canvas;
     link.renderPageEx(canvas, Rect{0, 0, 598, 842}, 1, 1, 100);
     EXPECT_EQ(canvas.callsStartingWith("setWindowOrg").front(), "setWindowOrg 32640,-2400");
@@ -84,6 +88,49 @@ TEST_F(ReportPages, AReportWiderThanThePageGoesOnPagesSideBySide)
     EXPECT_EQ(link.currentPage(), 1);
     link.setCurrentPage(-3);
     EXPECT_EQ(link.currentPage(), 0);
+}
+
+// The main window's page: the whole report on one page, drawn smaller in every direction alike.
+TEST_F(ReportPages, AReportLargerThanThePageIsShrunkToFitOnePage)
+{
+    const struct
+    {
+        Size control;
+        int32_t pageUnitsPerInch; // the fewest whose content area holds the report
+        const char* setUp;
+        const char* clip;
+    } cases[] = {
+        // 50000 units wide in a content area of 35040: 6850 units an inch leave 50005.
+        {{1000, 100},
+         6850,
+         "setCanvasExts 56855x80145 mode 8 viewport 598x842 scale 100/100",
+         "intersectClipRgn (3425,3425,53430,76720)"},
+        // 60000 units high in 51360.
+        {{100, 1200},
+         5608,
+         "setCanvasExts 46546x65614 mode 8 viewport 598x842 scale 100/100",
+         "intersectClipRgn (2804,2804,43742,62810)"},
+        // Fitting already: as it was.
+        {{700, 1000},
+         4800,
+         "setCanvasExts 39840x56160 mode 8 viewport 598x842 scale 100/100",
+         "intersectClipRgn (2400,2400,37440,53760)"},
+    };
+    for (const auto& c : cases)
+    {
+        control.setSize(int32_t(c.control.width), int32_t(c.control.height));
+        link.rebuildReport();
+        EXPECT_EQ(link.pageCount(), 1);
+        EXPECT_EQ(link.pageUnitsPerInch(), c.pageUnitsPerInch);
+        RecordingRenderCanvas canvas;
+        link.renderPageEx(canvas, Rect{0, 0, 598, 842}, 0, 0, 100);
+        EXPECT_EQ(canvas.calls[0], c.setUp);
+        EXPECT_EQ(canvas.calls[2], c.clip);
+        // The report keeps its units: only the page is set up finer.
+        const std::string report = "fillRect (0,0," + std::to_string(c.control.width * 50) + "," +
+                                   std::to_string(c.control.height * 50) + ") #FFFFFF";
+        EXPECT_EQ(canvas.calls[4], report);
+    }
 }
 
 TEST_F(ReportPages, TheZoomAndUnitsReachTheCanvasSetUp)

@@ -98,7 +98,7 @@ Size BarCodeQRCodeGenerator::calculateContentSize(const std::u16string& text, co
     Size size{getSymbolWidth(text), (zones.top + getMatrixSize() + zones.bottom) * getSymbolHeight()};
     if (symbology().showText())
     {
-        const int32_t textWidth = screenMetrics().textWidth(font, text);
+        const int32_t textWidth = textMetrics().textWidth(font, text);
         if (textWidth > size.width)
             size.width = textWidth;
         size.height += int64_t(getTextHeight(text, font)) + symbology().moduleWidth();

@@ -73,7 +73,7 @@ Scales CustomBarCodeGenerator::calculateScales(const std::u16string& text, const
     if (symbology().showText() && symbology().fitMode() == BarCodeFitMode::ifmStretch)
     {
         // The bars fill the height but for one text line and the vertical quiet zones.
-        const int32_t lineHeight = screenMetrics().fontMetrics(fittedFont).height;
+        const int32_t lineHeight = textMetrics().fontMetrics(fittedFont).height;
         const QuietZones zones = quietZones();
         scales[1] = float(int64_t(rect.height()) - lineHeight) - float(zones.bottom + zones.top) * scales[0];
     }
@@ -141,12 +141,22 @@ int32_t CustomBarCodeGenerator::calculateFontSize(const Rect& rect, const Font& 
                                                   const std::u16string& text)
 {
     const Size needed = calculateContentSize(text, font);
-    return roundHalfEven(float(font.size) * getHorizontalScale(Size{rect.width(), rect.height()}, needed));
+    const float scale = getHorizontalScale(Size{rect.width(), rect.height()}, needed);
+    // In whole points, as the screen sizes the font.
+    const ScaledTextMetrics metrics = textMetrics();
+    return metrics.toUnits(roundHalfEven(float(metrics.toScreen(font.size)) * scale));
+}
+
+ScaledTextMetrics CustomBarCodeGenerator::textMetrics() const
+{
+    // Before any call has set a symbology there is nothing but the screen.
+    return ScaledTextMetrics(m_symbology ? m_symbology->unitsPerInch()
+                                         : ScaledTextMetrics::screenPixelsPerInch);
 }
 
 int32_t CustomBarCodeGenerator::getTextHeight(const std::u16string& text, const Font& font)
 {
-    TextMetrics& metrics = screenMetrics();
+    ScaledTextMetrics metrics = textMetrics();
     const int32_t width = metrics.textWidth(font, text);
     return layoutText(metrics, font, Rect{0, 0, width, 0}, text, tfCenter | tfCalcRect).bounds.height();
 }
@@ -231,17 +241,18 @@ CustomBarCodeGenerator::QuietZones CustomBarCodeGenerator::quietZones()
 
 void CustomBarCodeGenerator::adjustFontSize(const std::u16string& text, int32_t width, Font& font)
 {
-    TextMetrics& metrics = screenMetrics();
+    ScaledTextMetrics metrics = textMetrics();
     int32_t measured = metrics.textWidth(font, text);
     if (measured <= width)
         return;
+    // Searched in points, as the screen would.
     int32_t low = 1;
-    int32_t high = font.size;
+    int32_t high = metrics.toScreen(font.size);
     int32_t best = 0; // none yet
     while (high >= low)
     {
         const int32_t mid = (low + high) / 2;
-        font.size = mid;
+        font.size = metrics.toUnits(mid);
         measured = metrics.textWidth(font, text);
         if (measured > width)
             high = mid - 1;
@@ -254,7 +265,7 @@ void CustomBarCodeGenerator::adjustFontSize(const std::u16string& text, int32_t 
         }
     }
     if (measured > width)
-        font.size = best > 0 ? best : low;
+        font.size = metrics.toUnits(best > 0 ? best : low);
 }
 
 } // namespace brindle

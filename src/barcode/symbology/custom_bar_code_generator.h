@@ -3,6 +3,7 @@
 #include "barcode/symbology/bar_code_types.h"
 #include "graphics/font.h"
 #include "graphics/geometry.h"
+#include "graphics/text_metrics.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +19,9 @@ class CustomBarCodeSymbology;
 // time and keeps nothing between calls.
 //
 // The text is the text as typed for calculateSize, paint and validateText, and the corrected
-// text for everything paint calls after validation. Sizes are pixels; quiet zones count modules.
+// text for everything paint calls after validation. Sizes are pixels, or the finer units of the
+// symbology's unitsPerInch (font sizes scaled with them), in which text is measured and font
+// sizes are chosen as the screen does, in whole pixels and points; quiet zones count modules.
 // Natural sizes are 64-bit: they grow with the text and the module width, and are told truly even
 // past the 32-bit sides of any rectangle (which then cannot hold the symbol unscaled).
 class CustomBarCodeGenerator
@@ -74,8 +77,8 @@ public:
     };
     virtual QuietZones quietZones();
 
-    // Shrinks font (never grows it) until text is at most width pixels wide, by halving the
-    // interval between 1 and the current size.
+    // Shrinks font (never grows it) until text is at most width wide, by halving the interval
+    // between 1 point and the current size.
     void adjustFontSize(const std::u16string& text, int32_t width, Font& font);
 
 protected:
@@ -92,6 +95,8 @@ protected:
 
     CustomBarCodeSymbology& symbology() const { return *m_symbology; }
     BarCodeCustomPainter& painter() const { return *m_painter; }
+    // The screen's measures in the units of the running call.
+    ScaledTextMetrics textMetrics() const;
     // For the measuring entry points that set the symbology without painting.
     void setSymbology(CustomBarCodeSymbology& symbology) { m_symbology = &symbology; }
 

@@ -22,6 +22,7 @@ void CustomBarCodeSymbology::assign(const Persistent& source)
     m_moduleColor = other->m_moduleColor;
     m_moduleWidth = other->m_moduleWidth;
     m_showText = other->m_showText;
+    m_unitsPerInch = other->m_unitsPerInch;
     m_quietZone = other->m_quietZone;
     m_onChanged = other->m_onChanged;
 }

@@ -5,6 +5,7 @@
 #include "graphics/color.h"
 #include "graphics/font.h"
 #include "graphics/geometry.h"
+#include "graphics/text_metrics.h"
 
 #include <functional>
 #include <memory>
@@ -26,9 +27,10 @@ struct SymbologyClass
     std::unique_ptr<CustomBarCodeSymbology> (*create)();
 };
 
-// The settings of one symbology and the generator that draws it. The four display settings
-// (fit mode, module colour, module width, show text) are working copies that the holder (the
-// barcode control, a report cell) writes before each measuring or painting call.
+// The settings of one symbology and the generator that draws it. The display settings (fit mode,
+// module colour, module width, show text, and the units the holder measures in) are working
+// copies that the holder (the barcode control, a report cell) writes before each measuring or
+// painting call.
 class CustomBarCodeSymbology : public Persistent
 {
 public:
@@ -58,6 +60,11 @@ public:
     void setModuleColor(Color value) { m_moduleColor = value; }
     void setModuleWidth(int32_t value) { m_moduleWidth = value; }
     void setShowText(bool value) { m_showText = value; }
+    // The units of the holder's rectangles, module width and font sizes, per inch: the 96 dpi
+    // screen's pixels (and points), or a report's finer units. Text is measured, and font sizes
+    // are chosen, as on the screen in every case, so a report shows the screen's layout enlarged.
+    int32_t unitsPerInch() const { return m_unitsPerInch; }
+    void setUnitsPerInch(int32_t value) { m_unitsPerInch = value; }
 
     // The light margin around the symbol in modules (narrow elements), on every side alike, or
     // ownQuietZone for the zones the symbology itself draws (a QR Code's 3 modules all round, a
@@ -96,6 +103,7 @@ private:
     Color m_moduleColor = clBlack;
     int32_t m_moduleWidth = 0;
     bool m_showText = true;
+    int32_t m_unitsPerInch = ScaledTextMetrics::screenPixelsPerInch;
     int32_t m_quietZone = ownQuietZone;
     ChangedHandler m_onChanged;
     std::unique_ptr<CustomBarCodeGenerator> m_generator;

@@ -133,13 +133,17 @@ int32_t BarCodeEANUPCGenerator::calculateFontSize(const Rect& rect, const Font& 
 {
     const float scale =
         getHorizontalScale(Size{rect.width(), rect.height()}, calculateContentSize(text, font));
-    return truncToZero(double(scale) * moduleWidth() * fontPointsPerModule);
+    // Points for the screen's pixels a module, as the picture sizes the digits.
+    const ScaledTextMetrics metrics = textMetrics();
+    return metrics.toUnits(
+        truncToZero(double(scale) * metrics.toScreen(moduleWidth()) * fontPointsPerModule));
 }
 
 int32_t BarCodeEANUPCGenerator::getTextHeight(const std::u16string& text, const Font& font)
 {
     Font digits = font;
-    digits.size = truncToZero(moduleWidth() * fontPointsPerModule);
+    const ScaledTextMetrics metrics = textMetrics();
+    digits.size = metrics.toUnits(truncToZero(metrics.toScreen(moduleWidth()) * fontPointsPerModule));
     adjustFontSize(std::u16string(m_layout.fontSample), m_layout.groupBoxWidth * moduleWidth(), digits);
     return BarCodeEANTypeGenerator::getTextHeight(text, digits);
 }

@@ -31,7 +31,7 @@ BarCodeErrorType BarCodeOneDimensionalGenerator::calculateSize(const std::u16str
     // A text that is not shown takes no room, so it must not widen the symbol either.
     if (symbology.showText())
     {
-        const int32_t textWidth = screenMetrics().textWidth(font, getDisplayText(corrected));
+        const int32_t textWidth = textMetrics().textWidth(font, getDisplayText(corrected));
         if (textWidth > width)
             width = textWidth;
     }
@@ -226,7 +226,7 @@ Size BarCodeEANTypeGenerator::contentSizeWidenedToText(const std::u16string& tex
 {
     Size size = BarCodeOneDimensionalGenerator::calculateContentSize(text, font);
     if (symbology().showText())
-        size.width = std::max<int64_t>(size.width, screenMetrics().textWidth(font, getDisplayText(text)));
+        size.width = std::max<int64_t>(size.width, textMetrics().textWidth(font, getDisplayText(text)));
     return size;
 }
 
@@ -236,7 +236,7 @@ Size BarCodeITFTypeGenerator::calculateContentSize(const std::u16string& text, c
     size.width = getSymbolWidth(text);
     size.height = getSymbolHeight();
     if (symbology().showText())
-        size.height += screenMetrics().fontMetrics(font).height;
+        size.height += textMetrics().fontMetrics(font).height;
     const QuietZones zones = quietZones();
     size.height += int64_t(zones.top + zones.bottom) * moduleWidth();
     return size;
