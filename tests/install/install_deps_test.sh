@@ -56,7 +56,8 @@ run() { # run OUT PATH [VAR=VALUE...] -- ARGS...
 
 # Everything, by default.
 run "$work/all.out" "$work/bin:$PATH" --
-grep -q "^  toolchain: g++ cmake ninja-build" "$work/all.out" || fail "no line for the toolchain: $(cat "$work/all.out")"
+grep -q "^  toolchain: g++ cmake ninja-build" "$work/all.out" ||
+    fail "no line for the toolchain: $(cat "$work/all.out")"
 grep -q "^  the window: qt6-base-dev" "$work/all.out" || fail "no line for the window"
 grep -qw libgtest-dev "$work/apt-calls" || fail "the default group does not install GoogleTest"
 if [ "$(cat "$work/victim")" != precious ]; then

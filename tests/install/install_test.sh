@@ -26,6 +26,10 @@ fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
+# Whether two paths lead to the same file.
+same() {
+    [ "$(realpath "$1")" = "$(realpath "$2")" ]
+}
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -51,7 +55,8 @@ fi
 for file in "${expected[@]}"; do
     [ -f "$prefix/$file" ] || fail "$file not installed"
 done
-[ "$(readlink "$libdir/libbrindle.so")" = "libbrindle.so.$soversion" ] || fail "libbrindle.so does not link to the SONAME"
+[ "$(readlink "$libdir/libbrindle.so")" = "libbrindle.so.$soversion" ] ||
+    fail "libbrindle.so does not link to the SONAME"
 [ "$(readlink "$libdir/libbrindle.so.$soversion")" = "libbrindle.so.$version" ] ||
     fail "libbrindle.so.$soversion does not link to libbrindle.so.$version"
 readelf -d "$libdir/libbrindle.so.$version" | grep -q "Library soname: \[libbrindle.so.$soversion\]" ||
@@ -64,9 +69,10 @@ if [ "$major" = 0 ] && [ "$minor" -gt 0 ]; then
 fi
 for request in "${requests[@]}"; do
     read -r wanted expected <<<"$request"
-    answer=$(cmake -DPACKAGE_FIND_VERSION="$wanted" -DVERSION_FILE="$libdir/cmake/Brindle/BrindleConfigVersion.cmake" \
-        -P "$here/version_compatible.cmake" 2>&1)
-    [ "$answer" = "$expected" ] || fail "find_package(Brindle $wanted): compatible '$answer', expected $expected"
+    answer=$(cmake -DPACKAGE_FIND_VERSION="$wanted" \
+        -DVERSION_FILE="$libdir/cmake/Brindle/BrindleConfigVersion.cmake" -P "$here/version_compatible.cmake" 2>&1)
+    [ "$answer" = "$expected" ] ||
+        fail "find_package(Brindle $wanted): compatible '$answer', expected $expected"
 done
 
 # The version reaches the programs and the manual pages.
@@ -105,12 +111,11 @@ pc_flags=$(pkg-config --cflags --libs brindle)
 # The paths lead into the moved tree.
 for variable in prefix:$prefix libdir:$libdir includedir:$prefix/include; do
     path=$(pkg-config --variable="${variable%%:*}" brindle)
-    [ "$(realpath "$path")" = "${variable#*:}" ] || fail "pkg-config's ${variable%%:*} is $path, not ${variable#*:}"
+    same "$path" "${variable#*:}" || fail "pkg-config's ${variable%%:*} is $path, not ${variable#*:}"
 done
-# shellcheck disable=SC2086 # the flags are separate words
-if [[ "$(echo $pc_flags)" =~ ^-I([^ ]*)\ -L([^ ]*)\ -lbrindle$ ]]; then
-    [ "$(realpath "${BASH_REMATCH[1]}")" = "$prefix/include" ] || fail "pkg-config's -I is ${BASH_REMATCH[1]}"
-    [ "$(realpath "${BASH_REMATCH[2]}")" = "$libdir" ] || fail "pkg-config's -L is ${BASH_REMATCH[2]}"
+if [[ $pc_flags =~ ^-I([^ ]*)\ +-L([^ ]*)\ +-lbrindle\ *$ ]]; then
+    same "${BASH_REMATCH[1]}" "$prefix/include" || fail "pkg-config's -I is ${BASH_REMATCH[1]}"
+    same "${BASH_REMATCH[2]}" "$libdir" || fail "pkg-config's -L is ${BASH_REMATCH[2]}"
 else
     fail "pkg-config gives: $pc_flags"
 fi
@@ -121,7 +126,7 @@ check_runs() {
     local program=$1 how=$2
     local loaded text="Brindle $version through $how"
     loaded=$(env -u LD_LIBRARY_PATH ldd "$program" | awk '$1 == "libbrindle.so.'"$soversion"'" { print $3 }')
-    [ "$(realpath "$loaded")" = "$libdir/libbrindle.so.$version" ] || fail "$how: loads libbrindle from '$loaded'"
+    same "$loaded" "$libdir/libbrindle.so.$version" || fail "$how: loads libbrindle from '$loaded'"
     if env -u LD_LIBRARY_PATH "$program" "$version" "$work/$how.png" "$text"; then
         [ "$("$decoder" "$work/$how.png")" = "QRCode: $text" ] || fail "$how: the QR Code does not read '$text'"
     else
