@@ -13,8 +13,10 @@ all: build
 deps:
 	@scripts/install-deps
 
+# Every part, also in a build folder ./brindleqr configured for the tool alone.
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DBRINDLE_BUILD_GUI=ON -DBRINDLE_BUILD_TESTS=ON -DBRINDLE_BUILD_BENCH=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -1,3 +1,5 @@
+include(GoogleTest)
+
 # brindle_library(<target> [DIRS <folders...>] [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 # A folder of src/ is one static library; its sources are every .cpp in the folder and
 # headers are included from src/ ("graphics/canvas.h"). The same objects go into the tool and
@@ -24,10 +26,10 @@ function(brindle_library target)
         VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
-# brindle_test(<name> LIBS <targets...>): one test program from every .cpp in the calling
-# folder of tests/, registered with CTest as one test.
+# brindle_test(<name> LIBS <targets...> [ENV <VAR=value...>] [WHOLE_SUITES <suites...>]): one
+# test program from every .cpp in the calling folder of tests/.
 function(brindle_test name)
-    cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;ENV;WHOLE_SUITES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
@@ -35,8 +37,38 @@ function(brindle_test name)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENV}")
+    brindle_discover_tests(${name} ENV ${ARG_ENV} WHOLE_SUITES ${ARG_WHOLE_SUITES})
+endfunction()
+
+# brindle_discover_tests(<program> [ENV <VAR=value...>] [WHOLE_SUITES <suites...>])
+# Each case of a GoogleTest program as a CTest test of its own, named <program>.<Suite>.<Case>,
+# so that a failure names its case and ctest -j spreads the cases over the cores. The cases are
+# listed when ctest runs, not when the program is built, so a build runs no test. A suite in
+# WHOLE_SUITES, whose cases share a costly setup, stays one test, <program>.<Suite>.
+function(brindle_discover_tests name)
+    cmake_parse_arguments(ARG "" "" "ENV;WHOLE_SUITES" ${ARGN})
+    set(whole "")
+    foreach(suite IN LISTS ARG_WHOLE_SUITES)
+        add_test(NAME ${name}.${suite} COMMAND ${name} --gtest_filter=${suite}.*)
+        set_tests_properties(${name}.${suite} PROPERTIES ENVIRONMENT "${ARG_ENV}")
+        list(APPEND whole ${suite}.*)
+    endforeach()
+    set(filter "")
+    if(whole)
+        list(JOIN whole ":" filter)
+        set(filter TEST_FILTER -${filter})
+    endif()
+    gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST ${filter})
+    # The cases get their environment from a script CTest reads after listing them into
+    # <program>_TESTS: gtest_discover_tests' PROPERTIES would split a list of variables.
+    if(ARG_ENV)
+        set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+        file(GENERATE OUTPUT ${script} CONTENT "foreach(test IN LISTS ${name}_TESTS)
+    set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT [==[${ARG_ENV}]==])
+endforeach()
+")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+    endif()
 endfunction()
 
 # brindle_system_libraries(<target> SHARED <targets...> ARCHIVES <names...>)

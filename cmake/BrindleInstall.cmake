@@ -28,15 +28,22 @@ install(FILES ${PROJECT_BINARY_DIR}/include/brindle/version.h DESTINATION ${CMAK
 install(EXPORT BrindleTargets NAMESPACE Brindle:: DESTINATION ${BRINDLE_CMAKE_DIR})
 configure_package_config_file(cmake/BrindleConfig.cmake.in ${PROJECT_BINARY_DIR}/BrindleConfig.cmake
     INSTALL_DESTINATION ${BRINDLE_CMAKE_DIR})
-# The shared library's name carries the major version, and so does the promise.
+# The promise is the SONAME's: the same major and, before 1.0, the same minor version.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/BrindleConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion)
+    COMPATIBILITY ${BRINDLE_COMPATIBILITY})
 install(FILES ${PROJECT_BINARY_DIR}/BrindleConfig.cmake ${PROJECT_BINARY_DIR}/BrindleConfigVersion.cmake
     DESTINATION ${BRINDLE_CMAKE_DIR})
 
-# brindle.pc names the prefix the files are installed to, which `cmake --install --prefix`
-# can choose after the build, so it is written at install time. Absolute paths keep
-# pkg-config's filtering of the system's own folders working.
+# brindle.pc finds the prefix from where it lies, as the CMake package does, so the installed
+# tree can be moved: up from pkgconfig/ and from each folder of the library folder
+# (lib/x86_64-linux-gnu is two). With an absolute library folder it names the configured prefix.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+    set(BRINDLE_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+    set(BRINDLE_PC_PREFIX "\${pcfiledir}/..")
+    string(REGEX REPLACE "[^/]+" ".." up "${CMAKE_INSTALL_LIBDIR}")
+    string(APPEND BRINDLE_PC_PREFIX "/${up}")
+endif()
 foreach(dir LIBDIR INCLUDEDIR)
     if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
         set(BRINDLE_PC_${dir} "${CMAKE_INSTALL_${dir}}")
@@ -44,7 +51,5 @@ foreach(dir LIBDIR INCLUDEDIR)
         set(BRINDLE_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
     endif()
 endforeach()
-set(BRINDLE_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")
-configure_file(cmake/brindle.pc.in ${PROJECT_BINARY_DIR}/brindle.pc.in @ONLY)
-install(CODE "configure_file(\"${PROJECT_BINARY_DIR}/brindle.pc.in\" \"${PROJECT_BINARY_DIR}/brindle.pc\" @ONLY)")
+configure_file(cmake/brindle.pc.in ${PROJECT_BINARY_DIR}/brindle.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/brindle.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -26,6 +26,9 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 int main(int argc, char* argv[])
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // CTest lists the cases before it runs them, where there may be no screen to open.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
     qInstallMessageHandler(quietMessages);
     QApplication application(argc, argv);
     brindle::installScreenMetrics();

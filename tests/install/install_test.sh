@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the build tree into a fresh prefix, checks what went where, then builds the program
-# in consumer/ against the installed package twice, through find_package(Brindle) and through
+# Installs the build tree into a fresh prefix and moves the installed tree elsewhere, as a user
+# may, checks what went where, then builds the program in consumer/ against the moved package
+# twice, through find_package(Brindle) and through
 # pkg-config with a plain compiler line, runs it against the installed libbrindle.so and has
 # zxing-cpp (DECODER) read the QR Code it writes.
 #
@@ -12,15 +13,28 @@ here=$(cd "$(dirname "$0")" && pwd)
 prefix=$work/prefix
 libdir=$prefix/$libdir_name
 major=${version%%.*}
+minor=${version#*.}
+minor=${minor%%.*}
+# Before 1.0 the SONAME and the package's promise carry the minor version too.
+if [ "$major" = 0 ]; then
+    soversion=$major.$minor
+else
+    soversion=$major
+fi
 failures=0
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
+# Whether two paths lead to the same file.
+same() {
+    [ "$(realpath "$1")" = "$(realpath "$2")" ]
+}
 
 rm -rf "$work"
 mkdir -p "$work"
-cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+cmake --install "$build" --prefix "$work/installed" >"$work/install.log"
+mv "$work/installed" "$prefix"
 
 # What goes where.
 expected=(
@@ -41,11 +55,25 @@ fi
 for file in "${expected[@]}"; do
     [ -f "$prefix/$file" ] || fail "$file not installed"
 done
-[ "$(readlink "$libdir/libbrindle.so")" = "libbrindle.so.$major" ] || fail "libbrindle.so does not link to the SONAME"
-[ "$(readlink "$libdir/libbrindle.so.$major")" = "libbrindle.so.$version" ] ||
-    fail "libbrindle.so.$major does not link to libbrindle.so.$version"
-readelf -d "$libdir/libbrindle.so.$version" | grep -q "Library soname: \[libbrindle.so.$major\]" ||
-    fail "SONAME is not libbrindle.so.$major"
+[ "$(readlink "$libdir/libbrindle.so")" = "libbrindle.so.$soversion" ] ||
+    fail "libbrindle.so does not link to the SONAME"
+[ "$(readlink "$libdir/libbrindle.so.$soversion")" = "libbrindle.so.$version" ] ||
+    fail "libbrindle.so.$soversion does not link to libbrindle.so.$version"
+readelf -d "$libdir/libbrindle.so.$version" | grep -q "Library soname: \[libbrindle.so.$soversion\]" ||
+    fail "SONAME is not libbrindle.so.$soversion"
+
+# find_package(Brindle X.Y) takes the package for the versions the SONAME promises and no other.
+requests=("$major.$minor TRUE" "$((major + 1)).0 FALSE")
+if [ "$major" = 0 ] && [ "$minor" -gt 0 ]; then
+    requests+=("0.$((minor - 1)) FALSE")
+fi
+for request in "${requests[@]}"; do
+    read -r wanted expected <<<"$request"
+    answer=$(cmake -DPACKAGE_FIND_VERSION="$wanted" \
+        -DVERSION_FILE="$libdir/cmake/Brindle/BrindleConfigVersion.cmake" -P "$here/version_compatible.cmake" 2>&1)
+    [ "$answer" = "$expected" ] ||
+        fail "find_package(Brindle $wanted): compatible '$answer', expected $expected"
+done
 
 # The version reaches the programs and the manual pages.
 [ "$("$prefix/bin/brindleqr" --version)" = "brindleqr $version" ] || fail "brindleqr --version"
@@ -80,15 +108,25 @@ fi
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 pc_flags=$(pkg-config --cflags --libs brindle)
 [ "$(pkg-config --modversion brindle)" = "$version" ] || fail "brindle.pc has the wrong version"
-[ "$(echo $pc_flags)" = "-I$prefix/include -L$libdir -lbrindle" ] || fail "pkg-config gives: $pc_flags"
+# The paths lead into the moved tree.
+for variable in prefix:$prefix libdir:$libdir includedir:$prefix/include; do
+    path=$(pkg-config --variable="${variable%%:*}" brindle)
+    same "$path" "${variable#*:}" || fail "pkg-config's ${variable%%:*} is $path, not ${variable#*:}"
+done
+if [[ $pc_flags =~ ^-I([^ ]*)\ +-L([^ ]*)\ +-lbrindle\ *$ ]]; then
+    same "${BASH_REMATCH[1]}" "$prefix/include" || fail "pkg-config's -I is ${BASH_REMATCH[1]}"
+    same "${BASH_REMATCH[2]}" "$libdir" || fail "pkg-config's -L is ${BASH_REMATCH[2]}"
+else
+    fail "pkg-config gives: $pc_flags"
+fi
 
 # A program runs with the installed library, which its run path names (the build tree's copy
 # must not be the one it loads), and writes a QR Code a reader decodes.
 check_runs() {
     local program=$1 how=$2
     local loaded text="Brindle $version through $how"
-    loaded=$(env -u LD_LIBRARY_PATH ldd "$program" | awk '$1 == "libbrindle.so.'"$major"'" { print $3 }')
-    [ "$loaded" = "$libdir/libbrindle.so.$major" ] || fail "$how: loads libbrindle from '$loaded'"
+    loaded=$(env -u LD_LIBRARY_PATH ldd "$program" | awk '$1 == "libbrindle.so.'"$soversion"'" { print $3 }')
+    same "$loaded" "$libdir/libbrindle.so.$version" || fail "$how: loads libbrindle from '$loaded'"
     if env -u LD_LIBRARY_PATH "$program" "$version" "$work/$how.png" "$text"; then
         [ "$("$decoder" "$work/$how.png")" = "QRCode: $text" ] || fail "$how: the QR Code does not read '$text'"
     else
