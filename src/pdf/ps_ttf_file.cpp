@@ -334,8 +334,8 @@ uint16_t PSTTFFile::advanceWidth(uint16_t glyph) const
 void PSTTFFile::appendComponents(uint16_t glyph, std::vector<uint16_t>& components) const
 {
     std::span<const uint8_t> glyf = tableBytes(PSTTFTableKind::glyf);
-    PSTTFReader record(glyf.subspan(m_loca[glyph], m_loca[glyph + 1] - m_loca[glyph]),
-                       "glyf table glyph " + std::to_string(glyph));
+    PSTTFReader record(glyf.subspan(m_loca[glyph], m_loca[glyph + 1] - m_loca[glyph]), "glyf table glyph",
+                       glyph);
     if (record.size() == 0)
         return;
     if (record.size() < glyphHeaderSize)
@@ -405,9 +405,18 @@ std::vector<uint8_t> PSTTFFile::keptGlyphs(const std::set<uint16_t>& glyphs) con
 void PSTTFFile::checkGlyphs() const
 {
     std::vector<uint8_t> state(m_glyphCount, unseen);
+    std::span<const uint8_t> glyf = tableBytes(PSTTFTableKind::glyf);
     for (uint32_t glyph = 0; glyph < m_glyphCount; ++glyph)
     {
-        if (state[glyph] != kept)
+        if (state[glyph] == kept)
+            continue;
+        // Most glyphs are empty or simple, and loca has placed each inside glyf already: only a
+        // composite one, or one too short for its header, needs the walk that names its faults.
+        const uint32_t size = m_loca[glyph + 1] - m_loca[glyph];
+        const uint8_t* header = glyf.data() + m_loca[glyph];
+        if (size == 0 || (size >= glyphHeaderSize && (header[0] & 0x80) == 0))
+            state[glyph] = kept;
+        else
             keepWithComponents(uint16_t(glyph), 0, state);
     }
 }

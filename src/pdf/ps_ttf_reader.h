@@ -40,10 +40,15 @@ class PSTTFReader
 {
 public:
     PSTTFReader(std::span<const uint8_t> bytes, std::string name) : m_bytes(bytes), m_name(std::move(name)) {}
+    // One of many records, named "<kind> <index>" only when a message needs it: a font has
+    // thousands of glyphs, and a name made for each would cost more than reading them.
+    PSTTFReader(std::span<const uint8_t> bytes, const char* kind, uint32_t index)
+        : m_bytes(bytes), m_kind(kind), m_index(index)
+    {}
 
     size_t size() const { return m_bytes.size(); }
     std::span<const uint8_t> bytes() const { return m_bytes; }
-    const std::string& name() const { return m_name; }
+    std::string name() const { return m_kind ? m_kind + (" " + std::to_string(m_index)) : m_name; }
 
     // True when [offset, offset + length) lies inside the bytes; never overflows.
     bool contains(uint64_t offset, uint64_t length) const
@@ -58,7 +63,7 @@ public:
     }
     [[noreturn]] void fail(const std::string& what) const
     {
-        throw PSPDFException("damaged TrueType font: " + m_name + " " + what);
+        throw PSPDFException("damaged TrueType font: " + name() + " " + what);
     }
 
     uint8_t u8(uint64_t offset) const
@@ -87,6 +92,8 @@ public:
 private:
     std::span<const uint8_t> m_bytes;
     std::string m_name;
+    const char* m_kind = nullptr; // with m_index, in place of m_name
+    uint32_t m_index = 0;
 };
 
 } // namespace brindle::pdf
