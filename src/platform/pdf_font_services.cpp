@@ -132,6 +132,30 @@ bool listsTrueTypeOutlines(std::span<const uint8_t> file)
 // read as FreeType does: no OS/2 table, or one shorter than its version has, no post table, an
 // hhea with neither ascent nor descent, a variable font, no Unicode character map, or the symbol
 // code page; FreeType measures those.
+// The widths of a simple font's 256 codes in codePage and the range of codes the face shows;
+// glyphOf answers 0 for a character the face lacks.
+template <typename GlyphOf, typename Advance>
+void fillCodePageWidths(pdf::PSPDFOutlineTextMetrics& m, int codePage, GlyphOf glyphOf, Advance advance)
+{
+    const pdf::CodePageTable& table = pdf::codePageTable(codePage);
+    const int missingWidth = advance(0);
+    m.firstChar = -1;
+    for (int code = 0; code < 256; ++code)
+    {
+        const auto glyph = glyphOf(code, table[code]);
+        m.widths[size_t(code)] = glyph == 0 ? missingWidth : advance(glyph);
+        // Control codes are never shown, whatever a face files under them.
+        if (glyph != 0 && code >= 0x20)
+        {
+            if (m.firstChar < 0)
+                m.firstChar = code;
+            m.lastChar = code;
+        }
+    }
+    if (m.firstChar < 0)
+        m.firstChar = m.lastChar = 0x20;
+}
+
 std::optional<pdf::PSPDFOutlineTextMetrics> tableMetrics(std::span<const uint8_t> file, int codePage)
 {
     const uint32_t version = tableTag(file);
@@ -195,23 +219,12 @@ std::optional<pdf::PSPDFOutlineTextMetrics> tableMetrics(std::span<const uint8_t
     std::copy_n(os2.begin() + 32, m.panose.size(), m.panose.begin());
     m.fixedPitch = (u16At(post, 12) | u16At(post, 14)) != 0;
 
-    const pdf::CodePageTable& table = pdf::codePageTable(codePage);
-    const int missingWidth = advance(0);
-    m.firstChar = -1;
-    for (int code = 0; code < 256; ++code)
-    {
-        const uint16_t glyph = table[code] == pdf::kNoCharacter ? 0 : cmap->glyphIndex(table[code]);
-        m.widths[size_t(code)] = glyph == 0 ? missingWidth : advance(glyph);
-        // Control codes are never shown, whatever a face files under them.
-        if (glyph != 0 && code >= 0x20)
-        {
-            if (m.firstChar < 0)
-                m.firstChar = code;
-            m.lastChar = code;
-        }
-    }
-    if (m.firstChar < 0)
-        m.firstChar = m.lastChar = 0x20;
+    fillCodePageWidths(
+        m, codePage,
+        [&](int, char32_t character) -> uint16_t {
+            return character == pdf::kNoCharacter ? 0 : cmap->glyphIndex(character);
+        },
+        advance);
     const int16_t avgCharWidth = s16At(os2, 2);
     m.avgCharWidth = avgCharWidth > 0 ? scaled(avgCharWidth) : m.widths[size_t(m.firstChar)];
     return m;
@@ -332,25 +345,15 @@ pdf::PSPDFOutlineTextMetrics FreeTypeFontServices::outlineTextMetrics(const Font
         std::copy(std::begin(os2->panose), std::end(os2->panose), m.panose.begin());
     m.fixedPitch = FT_IS_FIXED_WIDTH(face.get());
 
-    const pdf::CodePageTable& table = pdf::codePageTable(codePage);
-    const int missingWidth = advance(0);
-    m.firstChar = -1;
-    for (int code = 0; code < 256; ++code)
-    {
-        FT_UInt glyph = table[code] == pdf::kNoCharacter ? 0 : FT_Get_Char_Index(face.get(), table[code]);
-        if (glyph == 0 && codePage == pdf::kSymbolCodePage)
-            glyph = FT_Get_Char_Index(face.get(), kSymbolCmapBase + char32_t(code));
-        m.widths[size_t(code)] = glyph == 0 ? missingWidth : advance(glyph);
-        // Control codes are never shown, whatever a face files under them.
-        if (glyph != 0 && code >= 0x20)
-        {
-            if (m.firstChar < 0)
-                m.firstChar = code;
-            m.lastChar = code;
-        }
-    }
-    if (m.firstChar < 0)
-        m.firstChar = m.lastChar = 0x20;
+    fillCodePageWidths(
+        m, codePage,
+        [&](int code, char32_t character) {
+            FT_UInt glyph = character == pdf::kNoCharacter ? 0 : FT_Get_Char_Index(face.get(), character);
+            if (glyph == 0 && codePage == pdf::kSymbolCodePage)
+                glyph = FT_Get_Char_Index(face.get(), kSymbolCmapBase + char32_t(code));
+            return glyph;
+        },
+        advance);
     if (os2 && os2->xAvgCharWidth > 0)
         m.avgCharWidth = scaled(os2->xAvgCharWidth);
     else
