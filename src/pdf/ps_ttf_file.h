@@ -129,6 +129,8 @@ private:
     void appendComponents(uint16_t glyph, std::vector<uint16_t>& components) const;
     std::vector<uint8_t> keptGlyphs(const std::set<uint16_t>& glyphs) const;
     void keepWithComponents(uint16_t glyph, int depth, std::vector<uint8_t>& state) const;
+    // keepWithComponents' check without its lists and messages: false where it would throw.
+    bool componentsSound(uint16_t glyph, int depth, std::vector<uint8_t>& state) const;
 
     PSPDFFontProgram m_data;
     std::array<PSTTFTable, psTTFTableKindCount> m_tables{};
