@@ -9,11 +9,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -144,19 +142,14 @@ std::string folderOf(const std::string& path)
 }
 
 // A name for a temporary file in folder, not yet taken when it was chosen: ".brindle-" and six
-// random letters and digits, as mkostemp makes them.
-std::string temporaryName(const std::string& folder)
+// random letters and digits, as mkostemp makes them. None while the kernel has no random bytes to
+// give (early in boot): the caller then writes a named file, which mkostemp names itself.
+std::optional<std::string> temporaryName(const std::string& folder)
 {
     constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::array<unsigned char, 6> random{};
     if (getrandom(random.data(), random.size(), GRND_NONBLOCK) != ssize_t(random.size()))
-    {
-        // Before the kernel's pool is ready: less random, and a name taken is tried again anyway.
-        static std::atomic<unsigned> counter{0};
-        const unsigned seed = unsigned(getpid()) * 2654435761u + counter++ * 40503u + unsigned(time(nullptr));
-        for (size_t i = 0; i < random.size(); ++i)
-            random[i] = static_cast<unsigned char>(seed >> (i * 5));
-    }
+        return std::nullopt;
     std::string name = folder + "/.brindle-";
     for (const unsigned char r : random)
         name += letters[r % letters.size()];
@@ -274,13 +267,15 @@ private:
         CleanupSignalsBlocked blocked;
         for (int attempt = 0; attempt < 100; ++attempt)
         {
-            std::string name = temporaryName(m_folder);
-            const int error = linkUnnamed(m_fd, name);
+            std::optional<std::string> name = temporaryName(m_folder);
+            if (!name)
+                return false;
+            const int error = linkUnnamed(m_fd, *name);
             if (error == EEXIST)
                 continue;
             if (error != 0)
                 return false;
-            m_path = std::move(name);
+            m_path = std::move(*name);
             m_pending = pendingFiles.add(m_path);
             return true;
         }
